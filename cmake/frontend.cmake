@@ -1,0 +1,30 @@
+# Builds the page with Vite and packs its output as the Brotli-compressed asset table.
+set(QUORVELLA_FRONTEND_DIR ${CMAKE_SOURCE_DIR}/frontend)
+set(QUORVELLA_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
+file(GLOB_RECURSE QUORVELLA_FRONTEND_SOURCES CONFIGURE_DEPENDS
+  ${QUORVELLA_FRONTEND_DIR}/index/* ${QUORVELLA_FRONTEND_DIR}/styles/* ${QUORVELLA_FRONTEND_DIR}/DocEditor/*
+  ${QUORVELLA_FRONTEND_DIR}/SlidesEditor/* ${QUORVELLA_FRONTEND_DIR}/GraphEditor/* ${QUORVELLA_FRONTEND_DIR}/exporters/*
+  ${QUORVELLA_FRONTEND_DIR}/index.html ${QUORVELLA_FRONTEND_DIR}/vite.config.ts ${QUORVELLA_FRONTEND_DIR}/package-lock.json)
+list(FILTER QUORVELLA_FRONTEND_SOURCES EXCLUDE REGEX "\\.test\\.tsx?$")
+
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/dist.stamp
+  COMMAND npx vite build --outDir ${QUORVELLA_DIST_DIR} --emptyOutDir
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/dist.stamp
+  WORKING_DIRECTORY ${QUORVELLA_FRONTEND_DIR}
+  DEPENDS ${QUORVELLA_FRONTEND_SOURCES}
+  COMMENT "Building the page"
+  VERBATIM)
+
+set(QUORVELLA_ASSETS_CPP ${CMAKE_BINARY_DIR}/embedded_assets.cpp)
+set(QUORVELLA_ASSETS_BLOB ${CMAKE_BINARY_DIR}/embedded_assets.bin)
+set(QUORVELLA_ASSETS_ASM ${CMAKE_BINARY_DIR}/embedded_assets.S)
+add_custom_command(
+  OUTPUT ${QUORVELLA_ASSETS_CPP} ${QUORVELLA_ASSETS_BLOB} ${QUORVELLA_ASSETS_ASM}
+  COMMAND quorvella-pack-assets ${QUORVELLA_DIST_DIR} ${QUORVELLA_ASSETS_CPP} ${QUORVELLA_ASSETS_BLOB} ${QUORVELLA_ASSETS_ASM}
+  DEPENDS quorvella-pack-assets ${CMAKE_BINARY_DIR}/dist.stamp
+  COMMENT "Packing the page"
+  VERBATIM)
+
+add_library(quorvella_assets STATIC ${QUORVELLA_ASSETS_CPP} ${QUORVELLA_ASSETS_ASM})
+target_link_libraries(quorvella_assets PUBLIC quorvella_backend)

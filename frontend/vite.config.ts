@@ -1,0 +1,29 @@
+import { defineConfig } from 'vite';
+
+// The web-font hosts are build settings; the back end's policy names the same two.
+const fontStylesHost = process.env.QV_FONT_STYLES_HOST ?? 'https://fonts.googleapis.com';
+const fontFilesHost = process.env.QV_FONT_FILES_HOST ?? 'https://fonts.gstatic.com';
+
+export default defineConfig({
+  base: '/',
+  define: {},
+  esbuild: { jsx: 'automatic' },
+  plugins: [
+    {
+      name: 'quorvella-font-hosts',
+      transformIndexHtml: (html) =>
+        html.replaceAll('%QV_FONT_STYLES_HOST%', fontStylesHost).replaceAll('%QV_FONT_FILES_HOST%', fontFilesHost),
+    },
+  ],
+  build: {
+    outDir: 'dist',
+    modulePreload: { polyfill: false },
+    chunkSizeWarningLimit: 8000,
+  },
+  server: { port: 1420, strictPort: true },
+  test: {
+    environment: 'jsdom',
+    include: ['**/*.test.ts', '**/*.test.tsx'],
+    exclude: ['node_modules/**', 'e2e/**'],
+  },
+});

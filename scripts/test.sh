@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test: the C++ tests (also under ASan+UBSan), the page's
+# unit tests, and the browser suite against the test host and the real window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ninja -C build -j "$jobs"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVELLA_SANITIZE=ON -DQUORVELLA_WINDOW=OFF
+ninja -C build-asan -j "$jobs"
+
+status=0
+scripts/with-test-session.sh ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+ASAN_OPTIONS=detect_leaks=0 scripts/with-test-session.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1
+(cd frontend && npx vitest run) || status=1
+QUORVELLA_BUILD="$root/build" scripts/with-test-session.sh node frontend/e2e/run.mjs || status=1
+exit $status

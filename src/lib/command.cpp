@@ -1,0 +1,119 @@
+#include "lib/command.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace qv {
+namespace {
+const json null_value = nullptr;
+
+// How the reader names a JSON value it did not expect.
+std::string describe(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
+    case json::value_t::number_float: return "floating point `" + v.dump() + "`";
+    case json::value_t::string: return "string " + v.dump();
+    case json::value_t::array: return "sequence";
+    case json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+std::string invalid_type(const json& v, const char* expected) {
+  return "invalid type: " + describe(v) + ", expected " + expected;
+}
+
+std::optional<std::string> check_integer(const json& v, std::uint64_t max, const char* expected) {
+  const bool whole = v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
+  if (whole) {
+    if (v.get<std::uint64_t>() > max) return "invalid value: " + describe(v) + ", expected " + expected;
+    return std::nullopt;
+  }
+  if (v.is_number_integer()) return "invalid value: " + describe(v) + ", expected " + expected;
+  return invalid_type(v, expected);
+}
+
+std::optional<std::string> check_value(ArgKind kind, const json& v) {
+  switch (kind) {
+    case ArgKind::text:
+      if (!v.is_string()) return invalid_type(v, "a string");
+      return std::nullopt;
+    case ArgKind::optional_text:
+      if (!v.is_string() && !v.is_null()) return invalid_type(v, "a string");
+      return std::nullopt;
+    case ArgKind::u16: return check_integer(v, 0xFFFF, "u16");
+    case ArgKind::u32: return check_integer(v, 0xFFFFFFFFull, "u32");
+    case ArgKind::text_list:
+      if (!v.is_array()) return invalid_type(v, "a sequence");
+      for (const auto& item : v)
+        if (!item.is_string()) return invalid_type(item, "a string");
+      return std::nullopt;
+    case ArgKind::json_array:
+      if (!v.is_array()) return invalid_type(v, "a sequence");
+      return std::nullopt;
+    case ArgKind::json_value:
+    case ArgKind::optional_json: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool is_optional(ArgKind kind) { return kind == ArgKind::optional_text || kind == ArgKind::optional_json; }
+}  // namespace
+
+std::optional<std::string> check_args(const std::string& command, const std::vector<ArgSpec>& specs,
+                                      const json& args) {
+  for (const auto& spec : specs) {
+    const std::string prefix = "invalid args `" + spec.key + "` for command `" + command + "`: ";
+    const bool present = args.is_object() && args.contains(spec.key);
+    if (!present) {
+      if (is_optional(spec.kind)) continue;
+      return prefix + "command " + command + " missing required key " + spec.key;
+    }
+    if (auto problem = check_value(spec.kind, args.at(spec.key))) return prefix + *problem;
+  }
+  return std::nullopt;
+}
+
+std::string Args::text(const std::string& key) const { return object_.at(key).get<std::string>(); }
+
+std::optional<std::string> Args::optional_text(const std::string& key) const {
+  const json& v = value(key);
+  if (v.is_null()) return std::nullopt;
+  return v.get<std::string>();
+}
+
+std::uint32_t Args::u32(const std::string& key) const { return object_.at(key).get<std::uint32_t>(); }
+std::uint16_t Args::u16(const std::string& key) const { return object_.at(key).get<std::uint16_t>(); }
+
+std::vector<std::string> Args::text_list(const std::string& key) const {
+  return object_.at(key).get<std::vector<std::string>>();
+}
+
+const json& Args::value(const std::string& key) const {
+  if (!object_.is_object()) return null_value;
+  auto it = object_.find(key);
+  return it == object_.end() ? null_value : *it;
+}
+
+void CommandTable::add(CommandSpec spec) {
+  std::string name = spec.name;
+  if (!commands_.emplace(name, std::move(spec)).second) {
+    std::fprintf(stderr, "command %s registered twice\n", name.c_str());
+    std::abort();
+  }
+}
+
+const CommandSpec* CommandTable::find(const std::string& name) const {
+  auto it = commands_.find(name);
+  return it == commands_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> CommandTable::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, spec] : commands_) out.push_back(name);
+  return out;
+}
+}  // namespace qv

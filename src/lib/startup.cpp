@@ -1,0 +1,17 @@
+#include "lib/startup.hpp"
+
+#include "lib/app.hpp"
+#include "lib/command_groups.hpp"
+
+namespace qv {
+void prepare_app(App& app) {
+  register_config_commands(app.commands);
+  register_workspace_commands(app.commands);
+  register_file_commands(app.commands);
+  register_data_commands(app.commands);
+  register_pty_commands(app.commands);
+  register_ai_commands(app.commands);
+  manage_pty_state(app);
+  manage_watcher_state(app);
+}
+}  // namespace qv

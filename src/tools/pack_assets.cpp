@@ -1,0 +1,82 @@
+// Packs a folder into the embedded asset table: one Brotli blob, an assembler file that includes it, and
+// a C++ table of keys and offsets.
+#include <brotli/encode.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string compress(const std::string& input) {
+  std::size_t size = BrotliEncoderMaxCompressedSize(input.size());
+  std::string out(size, '\0');
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, input.size(),
+                             reinterpret_cast<const uint8_t*>(input.data()), &size,
+                             reinterpret_cast<uint8_t*>(out.data()))) {
+    std::fprintf(stderr, "brotli compression failed\n");
+    std::exit(1);
+  }
+  out.resize(size);
+  return out;
+}
+
+std::string cpp_string(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool write_if_changed(const fs::path& path, const std::string& contents) {
+  if (fs::exists(path) && read_file(path) == contents) return true;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+  return static_cast<bool>(out);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s DIST_DIR OUT.cpp OUT.bin OUT.S\n", argv[0]);
+    return 2;
+  }
+  const fs::path dist = argv[1];
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dist))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+
+  std::string blob, table;
+  for (const auto& file : files) {
+    const std::string key = "/" + fs::relative(file, dist).generic_string();
+    const std::string packed = compress(read_file(file));
+    table += "    {" + cpp_string(key) + ", qv_embedded_blob + " + std::to_string(blob.size()) + ", " +
+             std::to_string(packed.size()) + "},\n";
+    blob += packed;
+  }
+
+  const std::string cpp = "#include \"lib/asset_table.hpp\"\n\nextern \"C\" const unsigned char qv_embedded_blob[];\n\n"
+                          "namespace qv {\nconst AssetTable& embedded_assets() {\n  static const AssetTable table({\n" +
+                          table + "  });\n  return table;\n}\n}  // namespace qv\n";
+  const std::string asm_text = ".section .rodata\n.global qv_embedded_blob\n.balign 16\nqv_embedded_blob:\n.incbin \"" +
+                               fs::absolute(argv[3]).string() +
+                               "\"\n.byte 0\n.section .note.GNU-stack,\"\",@progbits\n";
+  if (!write_if_changed(argv[3], blob) || !write_if_changed(argv[2], cpp) || !write_if_changed(argv[4], asm_text)) {
+    std::fprintf(stderr, "cannot write the asset table\n");
+    return 1;
+  }
+  return 0;
+}
