@@ -1,0 +1,83 @@
+#include "lib/atomic_write.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "lib/os_error.hpp"
+
+namespace qv {
+namespace {
+mode_t current_umask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+std::string temporary_name(const std::string& name) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  return "." + name + ".tmp-" + std::to_string(random() % 1000000000ull);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+}  // namespace
+
+std::optional<std::string> write_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
+  struct stat existing {};
+  const bool exists = fstatat(dir_fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
+  const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~current_umask());
+
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = temporary_name(name);
+    fd = openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return last_os_error();
+  }
+  if (fd < 0) return last_os_error();
+
+  auto fail = [&](int error) {
+    ::close(fd);
+    unlinkat(dir_fd, temp.c_str(), 0);
+    return os_error_text(error);
+  };
+  if (!write_all(fd, bytes)) return fail(errno);
+  if (fchmod(fd, mode) != 0) return fail(errno);
+  if (fsync(fd) != 0) return fail(errno);
+  if (::close(fd) != 0) {
+    int error = errno;
+    unlinkat(dir_fd, temp.c_str(), 0);
+    return os_error_text(error);
+  }
+  if (renameat(dir_fd, temp.c_str(), dir_fd, name.c_str()) != 0) {
+    int error = errno;
+    unlinkat(dir_fd, temp.c_str(), 0);
+    return os_error_text(error);
+  }
+  fsync(dir_fd);
+  return std::nullopt;
+}
+
+std::optional<std::string> write_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  int dir_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return last_os_error();
+  auto result = write_atomically_at(dir_fd, path.filename().string(), bytes);
+  ::close(dir_fd);
+  return result;
+}
+}  // namespace qv

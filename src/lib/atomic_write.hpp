@@ -1,0 +1,16 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qv {
+// Replaces `name` inside the open folder `dir_fd` with `bytes` through a temporary file in the same folder,
+// flushed and renamed over it, so a reader or a crash never sees half a file. An existing file's permission
+// bits are kept; a new file gets 0666 less the umask. A link at `name` is replaced, never followed.
+// Answers the OS error text on failure; the old file is then untouched.
+std::optional<std::string> write_atomically_at(int dir_fd, const std::string& name, std::string_view bytes);
+
+// The same for a path; its folder must exist.
+std::optional<std::string> write_atomically(const std::filesystem::path& path, std::string_view bytes);
+}  // namespace qv
