@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace qv {
+class App;
+
+// Watches `folder` and everything below it, sending "fs-changed" or "data-changed" to the page on changes,
+// and replaces the watcher running before. A folder that cannot be watched leaves the old watcher running.
+void start_watcher(App& app, const std::string& folder);
+}  // namespace qv
