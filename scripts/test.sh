@@ -16,5 +16,5 @@ status=0
 scripts/with-test-session.sh ctest --test-dir build --output-on-failure -j "$jobs" || status=1
 ASAN_OPTIONS=detect_leaks=0 scripts/with-test-session.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1
 (cd frontend && npx vitest run) || status=1
-QUORVELLA_BUILD="$root/build" scripts/with-test-session.sh node frontend/e2e/run.mjs || status=1
+(cd frontend && QUORVELLA_BUILD="$root/build" ../scripts/with-test-session.sh npx vitest run --config e2e/vitest.config.ts) || status=1
 exit $status

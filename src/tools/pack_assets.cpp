@@ -40,8 +40,8 @@ std::string cpp_string(const std::string& text) {
   return out + "\"";
 }
 
-bool write_if_changed(const fs::path& path, const std::string& contents) {
-  if (fs::exists(path) && read_file(path) == contents) return true;
+// Always rewritten: the assembler file must be rebuilt whenever the blob it includes changes.
+bool write_file(const fs::path& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << contents;
   return static_cast<bool>(out);
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   const std::string asm_text = ".section .rodata\n.global qv_embedded_blob\n.balign 16\nqv_embedded_blob:\n.incbin \"" +
                                fs::absolute(argv[3]).string() +
                                "\"\n.byte 0\n.section .note.GNU-stack,\"\",@progbits\n";
-  if (!write_if_changed(argv[3], blob) || !write_if_changed(argv[2], cpp) || !write_if_changed(argv[4], asm_text)) {
+  if (!write_file(argv[3], blob) || !write_file(argv[2], cpp) || !write_file(argv[4], asm_text)) {
     std::fprintf(stderr, "cannot write the asset table\n");
     return 1;
   }

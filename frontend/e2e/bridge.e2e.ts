@@ -1,0 +1,132 @@
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchBrowser, openPage, startHost, type Host } from './harness';
+
+let browser: Browser;
+let host: Host;
+let page: Page;
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+  host = await startHost();
+  ({ page } = await openPage(browser, host));
+  await page.waitForFunction(() => Boolean(window.__QUORVELLA__?.invoke));
+});
+afterAll(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+// Runs a command from inside the page through its bridge; answers {ok, value}.
+const pageInvoke = (command: string, args: Record<string, unknown> = {}) =>
+  page.evaluate(
+    ([c, a]) =>
+      window.__QUORVELLA__!.invoke!(c as string, a as Record<string, unknown>).then(
+        (value) => ({ ok: true, value }),
+        (value) => ({ ok: false, value }),
+      ),
+    [command, args] as const,
+  );
+
+describe('the page and its policy', () => {
+  test('every path is the start page with the policy and the shell scripts hashed', async () => {
+    for (const path of ['/', '/index.html', '/calendar']) {
+      const response = await fetch(`${host.url}${path}`);
+      expect(response.headers.get('content-type')).toBe('text/html');
+      const policy = response.headers.get('content-security-policy') ?? '';
+      expect(policy).toMatch(/script-src 'self'( 'sha256-[A-Za-z0-9+/=]+'){3};/);
+      expect(policy.split('; ').map((d) => d.split(' ')[0])).toEqual([
+        'default-src', 'img-src', 'media-src', 'font-src', 'style-src', 'script-src', 'connect-src', 'frame-src',
+      ]);
+    }
+    const css = await fetch(`${host.url}/assets/none.css`);
+    expect(css.headers.get('content-type')).toBe('text/css');
+  });
+
+  test('the injected scripts run under the policy', async () => {
+    const violations: string[] = [];
+    page.on('console', (m) => m.text().includes('Content Security Policy') && violations.push(m.text()));
+    await page.reload();
+    await page.waitForFunction(() => Boolean(window.__QUORVELLA__?.invoke));
+    expect(await page.evaluate(() => window.__QUORVELLA__!.key)).toBe(host.key);
+    expect(violations).toEqual([]);
+  });
+});
+
+describe('commands', () => {
+  test('answers, errors and refusals', async () => {
+    expect(await pageInvoke('plugin:app|version')).toEqual({ ok: true, value: '0.4.1' });
+    expect(await pageInvoke('Get_config')).toEqual({ ok: false, value: 'Command Get_config not found' });
+    expect(await pageInvoke('plugin:dialog|save')).toEqual({
+      ok: false,
+      value: 'Command plugin:dialog|save not allowed by ACL',
+    });
+    expect(await pageInvoke('plugin:opener|open_url', { url: 'ftp://example.org' })).toMatchObject({ ok: false });
+  });
+
+  test('requests without the key or from another origin get no answer', async () => {
+    const noKey = fetch(`${host.url}/ipc/get_config`, { method: 'POST', body: '{}' });
+    await expect(noKey).rejects.toThrow();
+    const stranger = fetch(`${host.url}/ipc/plugin%3Aapp%7Cversion`, {
+      method: 'POST',
+      body: '{}',
+      headers: { 'X-Quorvella-Key': host.key, Origin: 'http://evil.example' },
+    });
+    await expect(stranger).rejects.toThrow();
+  });
+
+  test('the file picker answers the scripted pick, then null', async () => {
+    await host.queuePicks(['/var/tmp/picked']);
+    expect(await pageInvoke('plugin:dialog|open', { options: { directory: true } })).toEqual({
+      ok: true,
+      value: '/var/tmp/picked',
+    });
+    expect(await pageInvoke('plugin:dialog|open', { options: {} })).toEqual({ ok: true, value: null });
+  });
+});
+
+describe('events', () => {
+  test('a listener hears the events of one sender in order', async () => {
+    const heard = await page.evaluate(async () => {
+      const q = window.__QUORVELLA__!;
+      const got: unknown[] = [];
+      const id = await q.invoke!<number>('plugin:event|listen', { event: 'probe', handler: 1 });
+      void id;
+      const source = new EventSource(`/events?key=${encodeURIComponent(q.key)}`);
+      source.addEventListener('probe', (e) => got.push(JSON.parse((e as MessageEvent).data)));
+      await new Promise((r) => source.addEventListener('open', r));
+      for (let i = 0; i < 20; i++) await q.invoke!('plugin:event|emit', { event: 'probe', payload: i });
+      await new Promise((r) => setTimeout(r, 300));
+      source.close();
+      return got;
+    });
+    expect(heard).toEqual([...Array(20).keys()]);
+  });
+});
+
+describe('the opener', () => {
+  test('a link that opens elsewhere goes to the system; other schemes stay', async () => {
+    await page.evaluate(() => {
+      for (const [id, href] of [
+        ['web', 'https://example.org/a'],
+        ['ftp', 'ftp://example.org/b'],
+      ]) {
+        const a = document.createElement('a');
+        a.id = id;
+        a.href = href;
+        a.target = '_blank';
+        a.textContent = id;
+        document.body.appendChild(a);
+      }
+      // Keep the web view from following a link the opener leaves alone.
+      document.addEventListener('click', (e) => {
+        if ((e.target as HTMLElement).id === 'ftp') e.preventDefault();
+      });
+    });
+    await page.click('#web');
+    await page.click('#ftp');
+    await expect.poll(async () => (await host.record()).filter((r) => r.action === 'open')).toEqual([
+      { action: 'open', target: 'https://example.org/a' },
+    ]);
+  });
+});

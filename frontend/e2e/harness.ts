@@ -1,0 +1,116 @@
+// Starts quorvella-testhost under fresh folders and opens its page in Debian's Chromium.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+
+const buildDir = process.env.QUORVELLA_BUILD ?? resolve(__dirname, '../../build');
+export const testhostPath = join(buildDir, 'src/testhost/quorvella-testhost');
+
+export type HostOptions = {
+  config?: Record<string, unknown>; // written as config.json before start
+  args?: string[];
+  env?: Record<string, string>;
+};
+
+export type Host = {
+  url: string;
+  key: string;
+  home: string;
+  configDir: string;
+  // Sends a command straight to the host, as the page would.
+  invoke: <T = unknown>(command: string, args?: Record<string, unknown>) => Promise<T>;
+  queuePicks: (picks: unknown[]) => Promise<void>;
+  record: () => Promise<Array<{ action: string; target: unknown }>>;
+  stop: () => Promise<void>;
+};
+
+export class CommandError extends Error {
+  constructor(public readonly value: unknown) {
+    super(String(value));
+  }
+}
+
+export async function startHost(options: HostOptions = {}): Promise<Host> {
+  const home = mkdtempSync('/var/tmp/quorvella-e2e-');
+  const configHome = join(home, '.config');
+  const configDir = join(configHome, 'app.quorvella.desktop');
+  mkdirSync(configDir, { recursive: true });
+  mkdirSync(join(home, 'Documents'), { recursive: true });
+  if (options.config) writeFileSync(join(configDir, 'config.json'), JSON.stringify(options.config, null, 2));
+  const child: ChildProcess = spawn(testhostPath, ['--port', '0', ...(options.args ?? [])], {
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_CONFIG_HOME: configHome,
+      XDG_DATA_HOME: join(home, '.local/share'),
+      XDG_CACHE_HOME: join(home, '.cache'),
+      ...options.env,
+    },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const firstLine = await new Promise<string>((resolveLine, reject) => {
+    const lines = createInterface({ input: child.stdout! });
+    lines.once('line', resolveLine);
+    child.once('exit', (code) => reject(new Error(`quorvella-testhost exited with ${code}`)));
+  });
+  const match = /^QUORVELLA_TESTHOST url=(\S+) key=(\S+)$/.exec(firstLine);
+  if (!match) throw new Error(`unexpected first line: ${firstLine}`);
+  const [, url, key] = match;
+  const post = (path: string, body: unknown) =>
+    fetch(`${url}${path}`, { method: 'POST', headers: { 'X-Quorvella-Key': key }, body: JSON.stringify(body) });
+  return {
+    url,
+    key,
+    home,
+    configDir,
+    invoke: async <T>(command: string, args: Record<string, unknown> = {}) => {
+      const response = await post(`/ipc/${encodeURIComponent(command)}`, args);
+      const value = JSON.parse(await response.text());
+      if (response.headers.get('X-Quorvella-Status') !== 'ok') throw new CommandError(value);
+      return value as T;
+    },
+    queuePicks: async (picks) => {
+      await post('/test/picks', picks);
+    },
+    record: async () => (await post('/test/record', null)).json(),
+    stop: async () => {
+      if (child.exitCode === null) {
+        const gone = new Promise((r) => child.once('exit', r));
+        child.kill('SIGTERM');
+        await gone;
+      }
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+export async function launchBrowser(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
+  });
+}
+
+// A page whose every request that does not go to 127.0.0.1 is blocked.
+export async function openPage(browser: Browser, host: Host, path = '/'): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  await context.route('**/*', (route) => {
+    const target = new URL(route.request().url());
+    return target.hostname === '127.0.0.1' ? route.continue() : route.abort();
+  });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
+  await page.goto(`${host.url}${path}`);
+  return { context, page };
+}

@@ -1,0 +1,175 @@
+// The page's one door to the back end. One module, two transports, chosen by the origin the page came from:
+// the window's own schemes (quorvella:, ipc:, asset:), or the test host's HTTP server on 127.0.0.1.
+
+export type EventMessage<T = unknown> = { event: string; id: number; payload: T };
+type Handler = (message: EventMessage<any>) => void;
+
+type ShellGlobals = {
+  key: string;
+  dispatchEvent?: (seq: number, name: string, payload: unknown) => void;
+  callback?: (id: number, ok: boolean, value: unknown, eventsThrough: number) => void;
+  // For the shell's injected scripts (the opener's link clicks).
+  invoke?: typeof invoke;
+};
+
+declare global {
+  interface Window {
+    __QUORVELLA__?: ShellGlobals;
+    webkit?: { messageHandlers?: { ipc?: { postMessage: (message: unknown) => void } } };
+  }
+}
+
+// Events every view may hear; the bridge tracks all of them so job answers can wait for their events.
+const BACKEND_EVENTS = [
+  'fs-changed',
+  'data-changed',
+  'pty-output',
+  'pty-exit',
+  'ai-chunk',
+  'ai-wait',
+  'ai-fallback',
+  'qv://drag-drop',
+];
+// How long a job's answer waits for events it sent that this page cannot have seen (a dropped stream).
+const EVENT_CATCH_UP_MS = 2000;
+
+const isWindowShell = () => location.protocol === 'quorvella:';
+const globals = (): ShellGlobals => window.__QUORVELLA__ ?? { key: '' };
+
+const handlers = new Map<string, Map<number, Handler>>();
+let nextId = 1;
+let lastSeenSeq = 0;
+const seqWaiters: Array<{ seq: number; done: () => void }> = [];
+let useMessageChannel = false;
+const pendingCallbacks = new Map<number, (ok: boolean, value: unknown, eventsThrough: number) => void>();
+
+function deliver(seq: number, name: string, payload: unknown) {
+  if (seq > lastSeenSeq) lastSeenSeq = seq;
+  for (const [id, handler] of handlers.get(name) ?? []) {
+    try {
+      handler({ event: name, id, payload });
+    } catch (error) {
+      console.error(error);
+    }
+  }
+  for (let i = seqWaiters.length - 1; i >= 0; i--) {
+    if (seqWaiters[i].seq <= lastSeenSeq) seqWaiters.splice(i, 1)[0].done();
+  }
+}
+
+function eventsSeen(seq: number): Promise<void> {
+  if (seq <= lastSeenSeq) return Promise.resolve();
+  return new Promise((resolve) => {
+    const waiter = { seq, done: () => resolve() };
+    seqWaiters.push(waiter);
+    setTimeout(() => {
+      const at = seqWaiters.indexOf(waiter);
+      if (at >= 0) seqWaiters.splice(at, 1);
+      resolve();
+    }, EVENT_CATCH_UP_MS);
+  });
+}
+
+// Test host: one server-sent event stream, with a listener for each event name ever asked for.
+let eventSource: EventSource | null = null;
+const streamNames = new Set<string>();
+function streamEvent(name: string) {
+  if (isWindowShell() || streamNames.has(name)) return;
+  if (!eventSource) eventSource = new EventSource(`/events?key=${encodeURIComponent(globals().key)}`);
+  streamNames.add(name);
+  eventSource.addEventListener(name, (e) => {
+    const message = e as MessageEvent<string>;
+    deliver(Number(message.lastEventId) || 0, name, JSON.parse(message.data));
+  });
+}
+
+function installShellCallbacks() {
+  const g = globals();
+  g.dispatchEvent = deliver;
+  g.callback = (id, ok, value, eventsThrough) => pendingCallbacks.get(id)?.(ok, value, eventsThrough);
+}
+
+if (typeof window !== 'undefined' && window.__QUORVELLA__) {
+  window.__QUORVELLA__.invoke = invoke;
+  if (isWindowShell()) installShellCallbacks();
+  else BACKEND_EVENTS.forEach(streamEvent);
+}
+
+function ipcUrl(command: string) {
+  const path = encodeURIComponent(command);
+  return isWindowShell() ? `ipc://localhost/${path}` : `/ipc/${path}`;
+}
+
+function viaMessageChannel(command: string, body: string, ok: number, err: number): Promise<unknown> {
+  return new Promise((resolve, reject) => {
+    pendingCallbacks.set(ok, (success, value, eventsThrough) => {
+      pendingCallbacks.delete(ok);
+      eventsSeen(eventsThrough).then(() => (success ? resolve(value) : reject(value)));
+    });
+    window.webkit!.messageHandlers!.ipc!.postMessage({
+      cmd: command,
+      callback: ok,
+      error: err,
+      payload: body,
+      key: globals().key,
+    });
+  });
+}
+
+async function viaProtocol(command: string, body: string, ok: number, err: number): Promise<unknown> {
+  const response = await fetch(ipcUrl(command), {
+    method: 'POST',
+    body,
+    headers: {
+      'Content-Type': 'application/json',
+      'X-Quorvella-Key': globals().key,
+      'X-Quorvella-Callback': String(ok),
+      'X-Quorvella-Error': String(err),
+    },
+  });
+  const value = JSON.parse(await response.text());
+  await eventsSeen(Number(response.headers.get('X-Quorvella-Events-Through') ?? 0));
+  if (response.headers.get('X-Quorvella-Status') === 'ok') return value;
+  throw value;
+}
+
+// Sends one command; resolves with its value, rejects with its error text.
+export async function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  const ok = nextId++;
+  const err = nextId++;
+  const body = JSON.stringify(args ?? {});
+  if (useMessageChannel && window.webkit?.messageHandlers?.ipc) {
+    return (await viaMessageChannel(command, body, ok, err)) as T;
+  }
+  try {
+    return (await viaProtocol(command, body, ok, err)) as T;
+  } catch (failure) {
+    // A network-level failure (blocked scheme or policy) moves every later request to the message channel.
+    if (failure instanceof TypeError && isWindowShell() && window.webkit?.messageHandlers?.ipc) {
+      useMessageChannel = true;
+      return (await viaMessageChannel(command, body, ok, err)) as T;
+    }
+    throw failure;
+  }
+}
+
+// Subscribes to a back-end event; resolves to the function that unsubscribes.
+export async function listen<T = unknown>(
+  event: string,
+  handler: (message: EventMessage<T>) => void,
+): Promise<() => void> {
+  const id = (await invoke<number>('plugin:event|listen', { event, target: { kind: 'Any' }, handler: nextId++ })) ?? 0;
+  streamEvent(event);
+  if (!handlers.has(event)) handlers.set(event, new Map());
+  handlers.get(event)!.set(id, handler as Handler);
+  return () => {
+    handlers.get(event)?.delete(id);
+    invoke('plugin:event|unlisten', { event, eventId: id }).catch(() => {});
+  };
+}
+
+// The address at which the local-file protocol serves an absolute path.
+export function convertFileSrc(path: string): string {
+  const encoded = encodeURIComponent(path);
+  return isWindowShell() ? `asset://localhost/${encoded}` : `${location.origin}/asset/${encoded}`;
+}

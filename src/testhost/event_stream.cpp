@@ -1,0 +1,71 @@
+#include "testhost/event_stream.hpp"
+
+#include <libsoup/soup.h>
+
+#include <algorithm>
+
+namespace qv::testhost {
+void EventStream::open(SoupServerMessage* message) {
+  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+  soup_message_headers_replace(headers, "Content-Type", "text/event-stream");
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  SoupMessageBody* body = soup_server_message_get_response_body(message);
+  static const char hello[] = ": connected\n\n";
+  soup_message_body_append(body, SOUP_MEMORY_STATIC, hello, sizeof hello - 1);
+  clients_.push_back({this, message, {}, false});
+  Client* client = &clients_.back();
+  g_object_ref(message);
+  g_signal_connect(message, "wrote-chunk", G_CALLBACK(&EventStream::on_wrote_chunk), client);
+  g_signal_connect(message, "finished", G_CALLBACK(&EventStream::on_gone), client);
+  g_signal_connect(message, "disconnected", G_CALLBACK(&EventStream::on_gone), client);
+}
+
+void EventStream::send_event(std::uint64_t seq, const std::string& name, const std::string& payload) {
+  if (clients_.empty()) {
+    hub_.delivered(seq);
+    return;
+  }
+  const std::string frame = "id: " + std::to_string(seq) + "\nevent: " + name + "\ndata: " + payload + "\n\n";
+  pending_.push_back(seq);
+  for (auto& client : clients_) {
+    client.unwritten.push_back(seq);
+    soup_message_body_append(soup_server_message_get_response_body(client.message), SOUP_MEMORY_COPY, frame.data(),
+                             frame.size());
+    soup_server_message_unpause(client.message);
+  }
+}
+
+void EventStream::on_wrote_chunk(SoupServerMessage*, void* client_ptr) {
+  auto* client = static_cast<Client*>(client_ptr);
+  // The hello comment is the first chunk and carries no event.
+  if (!client->greeted)
+    client->greeted = true;
+  else if (!client->unwritten.empty())
+    client->unwritten.pop_front();
+  client->owner->report_progress();
+}
+
+void EventStream::on_gone(SoupServerMessage* message, void* client_ptr) {
+  auto* client = static_cast<Client*>(client_ptr);
+  EventStream* self = client->owner;
+  g_signal_handlers_disconnect_by_data(message, client);
+  self->clients_.remove_if([&](const Client& c) { return &c == client; });
+  g_object_unref(message);
+  self->report_progress();
+}
+
+void EventStream::report_progress() {
+  // Delivered: the oldest pending event that no client still holds.
+  while (!pending_.empty()) {
+    const std::uint64_t seq = pending_.front();
+    const bool held = std::any_of(clients_.begin(), clients_.end(), [&](const Client& c) {
+      return !c.unwritten.empty() && c.unwritten.front() <= seq;
+    });
+    if (held) break;
+    pending_.pop_front();
+    hub_.delivered(seq);
+  }
+}
+}  // namespace qv::testhost

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+#include "testhost/event_stream.hpp"
+#include "testhost/stand_in_services.hpp"
+
+typedef struct _SoupServer SoupServer;
+typedef struct _GHashTable GHashTable;
+
+namespace qv {
+class App;
+}
+
+namespace qv::testhost {
+// The page, the IPC protocol, the event stream and the local-file protocol over HTTP on 127.0.0.1.
+class HttpServer {
+ public:
+  HttpServer(App& app, std::string key);
+  // Listens on 127.0.0.1:`port` (0: any free port); answers the port, or -1 with `error` set.
+  int listen(int port, std::string& error);
+
+ private:
+  static void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query, void* self);
+  bool from_own_origin(SoupServerMessage* message) const;
+  bool has_key(SoupServerMessage* message, GHashTable* query) const;
+  void serve_page(SoupServerMessage* message, const std::string& path);
+  void serve_ipc(SoupServerMessage* message, const std::string& command);
+  void serve_asset(SoupServerMessage* message, const std::string& encoded_path);
+  void serve_test_control(SoupServerMessage* message, const std::string& what);
+
+  App& app_;
+  std::string key_;
+  std::string policy_;
+  std::string script_tags_;
+  int port_ = 0;
+  SoupServer* server_ = nullptr;
+  EventStream events_;
+  StandInServices services_;
+};
+}  // namespace qv::testhost

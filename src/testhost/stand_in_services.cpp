@@ -1,0 +1,50 @@
+#include "testhost/stand_in_services.hpp"
+
+namespace qv::testhost {
+void StandInServices::note(const std::string& action, const json& detail) {
+  std::lock_guard lock(mutex_);
+  record_.push_back({{"action", action}, {"target", detail}});
+}
+
+std::optional<std::string> StandInServices::open_with_system(const std::string& target) {
+  note("open", target);
+  return std::nullopt;
+}
+
+std::optional<std::string> StandInServices::reveal_in_folder(const std::string& path) {
+  note("reveal", path);
+  return std::nullopt;
+}
+
+void StandInServices::pick(const json& options, std::function<void(json)> done) {
+  json chosen = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (!picks_.empty()) {
+      chosen = picks_.front();
+      picks_.pop_front();
+    }
+  }
+  note("pick", options);
+  done(chosen);
+}
+
+void StandInServices::focus_main_window() { note("focus", nullptr); }
+void StandInServices::restart() { note("restart", nullptr); }
+
+void StandInServices::updater(const std::string& command, const json&, Respond respond) {
+  note("updater", command);
+  respond(Answer::error("the updater is not available in the test host"), 0);
+}
+
+void StandInServices::queue_picks(const json& picks) {
+  std::lock_guard lock(mutex_);
+  if (picks.is_array())
+    for (const auto& pick : picks) picks_.push_back(pick);
+}
+
+json StandInServices::record() {
+  std::lock_guard lock(mutex_);
+  return record_;
+}
+}  // namespace qv::testhost
