@@ -1,6 +1,55 @@
+#include "config/config_file.hpp"
+#include "config/config_state.hpp"
 #include "lib/app.hpp"
 #include "lib/command_groups.hpp"
 
 namespace qv {
-void register_config_commands(CommandTable&) {}
+namespace {
+Answer record_answer(const Config& config) { return Answer::success(json(config_to_value(config))); }
+
+Answer get_config(App& app, const Args&) {
+  ConfigState& state = app.state.get<ConfigState>();
+  std::lock_guard lock(state.mutex);
+  return record_answer(state.record);
+}
+
+// A shallow merge: each member of an object patch replaces the record's member of that key whole.
+Answer patch_config(App& app, const Args& args) {
+  const json& patch = args.value("patch");
+  ConfigState& state = app.state.get<ConfigState>();
+  std::lock_guard lock(state.mutex);
+  json merged = json(config_to_value(state.record));
+  if (patch.is_object())
+    for (const auto& [key, value] : patch.items()) merged[key] = value;
+  Config updated;
+  if (auto problem = config_from_value(merged, updated)) return Answer::error(*problem);
+  state.record = std::move(updated);
+  if (auto error = save_config(state.record)) return Answer::error(*error);
+  return record_answer(state.record);
+}
+
+Answer set_folder_icon(App& app, const Args& args) {
+  const std::string rel_path = args.text("relPath");
+  const json& icon = args.value("icon");
+  ConfigState& state = app.state.get<ConfigState>();
+  std::lock_guard lock(state.mutex);
+  if (icon.is_null())
+    state.record.folder_icons.erase(rel_path);
+  else
+    state.record.folder_icons[rel_path] = icon;
+  if (auto error = save_config(state.record)) return Answer::error(*error);
+  return record_answer(state.record);
+}
+}  // namespace
+
+void register_config_commands(CommandTable& table) {
+  table.add({"get_config", {}, RunOn::main, get_config});
+  table.add({"patch_config", {{"patch", ArgKind::json_value}}, RunOn::main, patch_config});
+  table.add({"set_folder_icon",
+             {{"relPath", ArgKind::text}, {"icon", ArgKind::optional_json}},
+             RunOn::main,
+             set_folder_icon});
+  table.add({"is_dev", {}, RunOn::main, [](App&, const Args&) { return Answer::success(false); }});
+  table.add({"dev_reset", {}, RunOn::main, [](App&, const Args&) { return Answer::error("dev builds only"); }});
+}
 }  // namespace qv

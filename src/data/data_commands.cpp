@@ -1,6 +1,68 @@
+#include <sys/stat.h>
+
+#include "data/data_folder.hpp"
 #include "lib/app.hpp"
+#include "lib/atomic_write.hpp"
 #include "lib/command_groups.hpp"
+#include "lib/folders.hpp"
+#include "lib/json_writer.hpp"
+#include "lib/regular_file.hpp"
+#include "lib/utf8.hpp"
 
 namespace qv {
-void register_data_commands(CommandTable&) {}
+namespace {
+std::string file_name(const std::string& name) { return name + ".json"; }
+
+// The reader's own text names the line and the column; its exception prefix is left off.
+std::string parse_error_text(const json::parse_error& error) {
+  std::string text = error.what();
+  if (auto end = text.find("] "); text.starts_with("[json.exception.") && end != std::string::npos)
+    text.erase(0, end + 2);
+  return text;
+}
+
+Answer read_data_json(App& app, const Args& args) {
+  const std::string name = args.text("name");
+  if (!is_data_name(name)) return Answer::error("invalid name");
+  auto folder = data_dir(app);
+  if (!folder) return Answer::success(json::array());
+  const auto path = *folder / file_name(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return Answer::success(json::array());
+  std::string bytes;
+  if (auto error = read_regular_file(path, bytes)) return Answer::error(*error);
+  if (!is_valid_utf8(bytes)) return Answer::error("stream did not contain valid UTF-8");
+  // The reader would pass over a byte-order mark; the data files allow none.
+  if (bytes.starts_with("\xEF\xBB\xBF"))
+    return Answer::error("parse error at line 1, column 1: syntax error while parsing value - byte-order mark not allowed");
+  try {
+    return Answer::success(json::parse(bytes));
+  } catch (const json::parse_error& error) {
+    return Answer::error(parse_error_text(error));
+  }
+}
+
+Answer write_data_json(App& app, const Args& args) {
+  const std::string name = args.text("name");
+  if (!is_data_name(name)) return Answer::error("invalid name");
+  auto folder = data_dir(app);
+  if (!folder) return Answer::error("no workspace folder set");
+  FolderHandle handle(*folder);
+  if (handle.fd() < 0) return Answer::error(handle.error());
+  // Only a regular file (or nothing) is replaced; a folder answers its own error from the rename.
+  struct stat st {};
+  if (fstatat(handle.fd(), file_name(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode) &&
+      !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
+    return Answer::error("not a regular file");
+  if (auto error = write_atomically_at(handle.fd(), file_name(name), write_json_file_text(args.value("data"))))
+    return Answer::error(*error);
+  return Answer::success(nullptr);
+}
+}  // namespace
+
+void register_data_commands(CommandTable& table) {
+  table.add({"read_data_json", {{"name", ArgKind::text}}, RunOn::main, read_data_json});
+  table.add({"write_data_json", {{"name", ArgKind::text}, {"data", ArgKind::json_value}}, RunOn::main,
+             write_data_json});
+}
 }  // namespace qv

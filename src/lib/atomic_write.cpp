@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 #include "lib/os_error.hpp"
@@ -33,9 +34,21 @@ bool write_all(int fd, std::string_view bytes) {
   }
   return true;
 }
-}  // namespace
 
-std::optional<std::string> write_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
+// Moves the finished temporary file to `name`; without `replace`, only when nothing stands there.
+int install(int dir_fd, const std::string& temp, const std::string& name, bool replace) {
+  if (replace) return renameat(dir_fd, temp.c_str(), dir_fd, name.c_str());
+  int result = renameat2(dir_fd, temp.c_str(), dir_fd, name.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && errno == EINVAL) {
+    // File systems without no-replace renames still refuse to link over an existing name.
+    result = linkat(dir_fd, temp.c_str(), dir_fd, name.c_str(), 0);
+    if (result == 0) unlinkat(dir_fd, temp.c_str(), 0);
+  }
+  return result;
+}
+
+std::optional<std::string> write_through_temporary(int dir_fd, const std::string& name, std::string_view bytes,
+                                                   bool replace) {
   struct stat existing {};
   const bool exists = fstatat(dir_fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
   const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~current_umask());
@@ -62,13 +75,22 @@ std::optional<std::string> write_atomically_at(int dir_fd, const std::string& na
     unlinkat(dir_fd, temp.c_str(), 0);
     return os_error_text(error);
   }
-  if (renameat(dir_fd, temp.c_str(), dir_fd, name.c_str()) != 0) {
+  if (install(dir_fd, temp, name, replace) != 0) {
     int error = errno;
     unlinkat(dir_fd, temp.c_str(), 0);
     return os_error_text(error);
   }
   fsync(dir_fd);
   return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> write_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
+  return write_through_temporary(dir_fd, name, bytes, true);
+}
+
+std::optional<std::string> create_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
+  return write_through_temporary(dir_fd, name, bytes, false);
 }
 
 std::optional<std::string> write_atomically(const std::filesystem::path& path, std::string_view bytes) {

@@ -11,6 +11,10 @@ namespace qv {
 // Answers the OS error text on failure; the old file is then untouched.
 std::optional<std::string> write_atomically_at(int dir_fd, const std::string& name, std::string_view bytes);
 
-// The same for a path; its folder must exist.
+// The same, but only when nothing (not even a dangling link) stands at `name`: then "File exists (os error
+// 17)" is answered and nothing is written.
+std::optional<std::string> create_atomically_at(int dir_fd, const std::string& name, std::string_view bytes);
+
+// The same as write_atomically_at for a path; its folder must exist.
 std::optional<std::string> write_atomically(const std::filesystem::path& path, std::string_view bytes);
 }  // namespace qv

@@ -3,56 +3,29 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "lib/json_mismatch.hpp"
+
 namespace qv {
 namespace {
 const json null_value = nullptr;
 
-// How the reader names a JSON value it did not expect.
-std::string describe(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
-    case json::value_t::number_float: return "floating point `" + v.dump() + "`";
-    case json::value_t::string: return "string " + v.dump();
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    default: return "value";
-  }
-}
-
-std::string invalid_type(const json& v, const char* expected) {
-  return "invalid type: " + describe(v) + ", expected " + expected;
-}
-
-std::optional<std::string> check_integer(const json& v, std::uint64_t max, const char* expected) {
-  const bool whole = v.is_number_unsigned() || (v.is_number_integer() && v.get<std::int64_t>() >= 0);
-  if (whole) {
-    if (v.get<std::uint64_t>() > max) return "invalid value: " + describe(v) + ", expected " + expected;
-    return std::nullopt;
-  }
-  if (v.is_number_integer()) return "invalid value: " + describe(v) + ", expected " + expected;
-  return invalid_type(v, expected);
-}
-
 std::optional<std::string> check_value(ArgKind kind, const json& v) {
   switch (kind) {
     case ArgKind::text:
-      if (!v.is_string()) return invalid_type(v, "a string");
+      if (!v.is_string()) return invalid_type_text(v, "a string");
       return std::nullopt;
     case ArgKind::optional_text:
-      if (!v.is_string() && !v.is_null()) return invalid_type(v, "a string");
+      if (!v.is_string() && !v.is_null()) return invalid_type_text(v, "a string");
       return std::nullopt;
-    case ArgKind::u16: return check_integer(v, 0xFFFF, "u16");
-    case ArgKind::u32: return check_integer(v, 0xFFFFFFFFull, "u32");
+    case ArgKind::u16: return unsigned_integer_problem(v, 0xFFFF, "u16");
+    case ArgKind::u32: return unsigned_integer_problem(v, 0xFFFFFFFFull, "u32");
     case ArgKind::text_list:
-      if (!v.is_array()) return invalid_type(v, "a sequence");
+      if (!v.is_array()) return invalid_type_text(v, "a sequence");
       for (const auto& item : v)
-        if (!item.is_string()) return invalid_type(item, "a string");
+        if (!item.is_string()) return invalid_type_text(item, "a string");
       return std::nullopt;
     case ArgKind::json_array:
-      if (!v.is_array()) return invalid_type(v, "a sequence");
+      if (!v.is_array()) return invalid_type_text(v, "a sequence");
       return std::nullopt;
     case ArgKind::json_value:
     case ArgKind::optional_json: return std::nullopt;

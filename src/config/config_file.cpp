@@ -1,0 +1,34 @@
+#include "config/config_file.hpp"
+
+#include <glib.h>
+
+#include "lib/atomic_write.hpp"
+#include "lib/folders.hpp"
+#include "lib/regular_file.hpp"
+
+namespace qv {
+std::filesystem::path config_folder() {
+  return std::filesystem::path(g_get_user_config_dir()) / "app.quorvella.desktop";
+}
+
+std::optional<std::string> config_path(std::filesystem::path& out) {
+  const std::filesystem::path folder = config_folder();
+  if (auto error = create_folder_with_parents(folder)) return error;
+  out = folder / "config.json";
+  return std::nullopt;
+}
+
+std::optional<std::string> save_config(const Config& config) {
+  std::filesystem::path path;
+  if (auto error = config_path(path)) return error;
+  return write_atomically(path, config_file_text(config));
+}
+
+Config load_config() {
+  std::filesystem::path path;
+  if (config_path(path)) return config_default();
+  std::string text;
+  if (read_regular_file(path, text)) return config_default();
+  return config_from_file_text(text).value_or(config_default());
+}
+}  // namespace qv
