@@ -48,7 +48,7 @@ Problem read_text_list(const json& v, std::vector<std::string>& out) {
 
 Problem read_icons(const json& v, std::map<std::string, json>& out) {
   if (!v.is_object()) return invalid_type_text(v, "a map");
-  out = std::map<std::string, json>(v.begin(), v.end());
+  out = v.get<std::map<std::string, json>>();
   return std::nullopt;
 }
 
