@@ -1,0 +1,36 @@
+#pragma once
+#include <sys/types.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qv {
+// What a child process is started with.
+struct ChildLaunch {
+  // A path, or a bare name looked up on the search path when `search_path` is set.
+  std::string program;
+  bool search_path = false;
+  // The argument vector, beginning with the name the child sees as its own.
+  std::vector<std::string> arguments;
+  std::filesystem::path working_folder;
+  // "NAME=VALUE" entries.
+  std::vector<std::string> environment;
+  // The child's standard input, output and error: the terminal at this path, which becomes the
+  // controlling terminal of a new session; or, when the path is empty, these three descriptors.
+  std::string terminal_path;
+  std::array<int, 3> streams{-1, -1, -1};
+};
+
+// Starts a child without forking the threaded program (posix_spawn): its signal mask is empty, every
+// signal has its default disposition, and no descriptor of the program but its three streams is open in
+// it. Answers the child's process id, or the OS error text.
+std::variant<pid_t, std::string> start_child(const ChildLaunch& launch);
+
+// Waits for the child to end and reaps it; answers its wait status.
+int wait_for_child(pid_t pid);
+// Kills a child that nothing else will wait for, and reaps it.
+void end_child(pid_t pid);
+}  // namespace qv

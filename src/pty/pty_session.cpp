@@ -1,0 +1,136 @@
+#include "pty/pty_session.hpp"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <variant>
+
+#include "lib/app.hpp"
+#include "lib/utf8.hpp"
+#include "pty/pty_output.hpp"
+#include "pty/pty_state.hpp"
+
+namespace qv {
+namespace {
+constexpr std::size_t read_size = 4096;
+// Output events of one session sent but not yet taken by the page; past this the reader stops reading and
+// the shell waits on its full terminal, so unconsumed output stays bounded and nothing is dropped.
+constexpr std::size_t max_events_in_flight = 16;
+}  // namespace
+
+// What the session map's entry and the reader thread share. The terminal is released with the last of them.
+struct SessionLink {
+  explicit SessionLink(PseudoTerminal t) : terminal(std::move(t)) {}
+
+  bool has_pending_input() {
+    std::lock_guard lock(input_mutex);
+    return !pending_input.empty();
+  }
+
+  // Writes what the terminal takes of the kept input. Input for a terminal that refuses it is dropped:
+  // its session is ending.
+  void drain_pending_input() {
+    std::lock_guard lock(input_mutex);
+    auto written = terminal.write_some(pending_input);
+    if (auto* count = std::get_if<std::size_t>(&written))
+      pending_input.erase(0, *count);
+    else
+      pending_input.clear();
+  }
+
+  PseudoTerminal terminal;
+  std::atomic<bool> closed{false};
+  std::mutex input_mutex;
+  std::string pending_input;
+};
+
+namespace {
+// The output reader: forwards each read as "pty-output" until the output ends or the session is closed,
+// then removes the session and sends "pty-exit".
+void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, std::uint32_t id) {
+  Utf8StreamDecoder decoder;
+  std::deque<std::uint64_t> in_flight;
+  char buffer[read_size];
+  auto send = [&](std::string chunk) {
+    if (!chunk.empty()) in_flight.push_back(app.events.emit("pty-output", PtyOutput{id, std::move(chunk)}));
+  };
+  while (!link->closed) {
+    while (in_flight.size() >= max_events_in_flight) {
+      app.events.wait_delivered(in_flight.front());
+      in_flight.pop_front();
+    }
+    TerminalReadiness ready = link->terminal.wait(link->has_pending_input());
+    if (ready.input) link->drain_pending_input();
+    if (!ready.output || link->closed) continue;
+    TerminalRead got = link->terminal.read_some(buffer, sizeof buffer);
+    if (got.status == TerminalRead::Status::ended) break;
+    if (got.status == TerminalRead::Status::data) send(decoder.decode(std::string_view(buffer, got.size)));
+  }
+  send(decoder.finish());
+  {
+    std::lock_guard lock(state.sessions_mutex);
+    state.sessions.erase(id);
+  }
+  app.emit("pty-exit", id);
+}
+}  // namespace
+
+PtySession::PtySession(std::shared_ptr<SessionLink> link) : link_(std::move(link)) {}
+
+PtySession::~PtySession() {
+  if (!link_) return;
+  link_->closed = true;
+  link_->terminal.wake();
+}
+
+std::optional<std::string> PtySession::write(std::string_view data) {
+  std::lock_guard lock(link_->input_mutex);
+  if (!link_->pending_input.empty()) {
+    link_->pending_input.append(data);
+    return std::nullopt;
+  }
+  auto written = link_->terminal.write_some(data);
+  if (auto* problem = std::get_if<std::string>(&written)) return *problem;
+  std::size_t count = std::get<std::size_t>(written);
+  if (count < data.size()) {
+    link_->pending_input.append(data.substr(count));
+    link_->terminal.wake();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> PtySession::resize(TerminalSize size) { return link_->terminal.resize(size); }
+
+std::optional<std::string> start_session(App& app, PtyState& state, std::uint32_t id, const SessionCommand& command) {
+  auto opened = PseudoTerminal::open({24, 80});
+  if (auto* problem = std::get_if<std::string>(&opened)) return *problem;
+  auto link = std::make_shared<SessionLink>(std::move(std::get<PseudoTerminal>(opened)));
+
+  ChildLaunch launch;
+  launch.program = command.program;
+  launch.arguments = command.arguments;
+  launch.working_folder = command.working_folder;
+  launch.environment = command.environment;
+  auto started = link->terminal.start(std::move(launch));
+  if (auto* problem = std::get_if<std::string>(&started)) return *problem;
+  pid_t pid = std::get<pid_t>(started);
+
+  try {
+    std::thread([pid] { wait_for_child(pid); }).detach();
+  } catch (const std::system_error& e) {
+    end_child(pid);
+    return std::string(e.what());
+  }
+  state.sessions.insert_or_assign(id, PtySession(link));
+  try {
+    std::thread(pump_output, std::ref(app), std::ref(state), link, id).detach();
+  } catch (const std::system_error& e) {
+    // Dropping the entry and `link` releases the terminal; the shell's hangup ends it and the waiter reaps.
+    state.sessions.erase(id);
+    return std::string(e.what());
+  }
+  return std::nullopt;
+}
+}  // namespace qv

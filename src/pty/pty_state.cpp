@@ -1,0 +1,29 @@
+#include "pty/pty_state.hpp"
+
+#include "lib/app.hpp"
+#include "lib/command_groups.hpp"
+#include "pty/terminal_shell.hpp"
+
+namespace qv {
+void manage_pty_state(App& app) { app.state.manage(std::make_shared<PtyState>()); }
+
+void close_all_sessions(App& app) {
+  auto& state = app.state.get<PtyState>();
+  std::lock_guard lock(state.sessions_mutex);
+  state.sessions.clear();
+}
+
+Answer spawn_session_in(App& app, const std::filesystem::path& workspace) {
+  auto& state = app.state.get<PtyState>();
+  std::lock_guard lock(state.sessions_mutex);
+  if (state.sessions.size() >= max_pty_sessions) return Answer::error("terminal limit reached (5 sessions)");
+  std::uint32_t id;
+  {
+    std::lock_guard counter(state.next_id_mutex);
+    id = ++state.next_id;
+  }
+  // A failure past this point still uses up the id.
+  if (auto problem = start_session(app, state, id, terminal_shell_command(workspace))) return Answer::error(*problem);
+  return Answer::success(id);
+}
+}  // namespace qv

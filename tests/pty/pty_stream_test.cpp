@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "pty_test_support.hpp"
+
+namespace qv {
+namespace {
+using test::PtyHost;
+using test::read_file;
+
+const std::string fffd = "\xEF\xBF\xBD";
+
+int output_events(test::PtyHost& pty, std::uint32_t id) {
+  auto events = pty.host().events();
+  return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const auto& e) {
+    return e.name == "pty-output" && e.payload.at("id") == id;
+  }));
+}
+
+TEST(PtyStream, CarriesACharacterSplitAcrossReadsOver) {
+  PtyHost pty;
+  ASSERT_EQ(pty.start_script(1, "printf 'a\\342\\202'; sleep 0.5; printf '\\254 ok'"), "");
+  ASSERT_TRUE(pty.wait_for_exit(1));
+  EXPECT_EQ(pty.output(1), "a\xE2\x82\xAC ok");
+  EXPECT_GE(output_events(pty, 1), 2) << "the character was not split";
+
+  ASSERT_EQ(pty.start_script(2, "printf 'x\\342\\202'"), "");
+  ASSERT_TRUE(pty.wait_for_exit(2));
+  EXPECT_EQ(pty.output(2), "x" + fffd) << "an incomplete tail at the end is replaced";
+}
+
+TEST(PtyStream, KeepsInputTheTerminalCannotTakeYetInOrder) {
+  PtyHost pty;
+  ASSERT_EQ(pty.start_script(1, "stty raw -echo; echo ready; head -c 2097152 > in.txt; echo written"), "");
+  ASSERT_TRUE(pty.wait_for_output(1, "ready"));
+  std::string first(1 << 20, ' ');
+  std::string second(1 << 20, ' ');
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    first[i] = static_cast<char>('a' + i % 26);
+    second[i] = static_cast<char>('0' + i % 10);
+  }
+  EXPECT_EQ(pty.write(1, first).value, nullptr);
+  EXPECT_EQ(pty.write(1, second).value, nullptr);
+  ASSERT_TRUE(pty.wait_for_output(1, "written", std::chrono::seconds(60)));
+  std::string got = read_file(pty.workspace() / "in.txt");
+  EXPECT_EQ(got.size(), first.size() + second.size());
+  EXPECT_TRUE(got == first + second) << "input lost or reordered";
+}
+
+TEST(PtyStream, StopsReadingWhileThePageTakesNoEventsAndLosesNothing) {
+  constexpr std::size_t total = 4 << 20;
+  PtyHost pty;
+  ASSERT_EQ(pty.start_script(1, "head -c " + std::to_string(total) + " /dev/zero | tr '\\0' x; echo > done.txt"), "");
+  // Hold the main loop, so no event reaches the page.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  pty.host().app().main_queue.post([released] { released.wait(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(std::filesystem::exists(pty.workspace() / "done.txt")) << "output was read without bound";
+  release.set_value();
+
+  ASSERT_TRUE(pty.wait_for_exit(1, std::chrono::seconds(60)));
+  std::string output = pty.output(1);
+  EXPECT_EQ(output.size(), total);
+  EXPECT_EQ(output.find_first_not_of('x'), std::string::npos);
+}
+}  // namespace
+}  // namespace qv
