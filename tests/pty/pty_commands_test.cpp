@@ -67,7 +67,7 @@ TEST(PtyCommands, NumbersSessionsKeepsAtMostFiveAndClosesAll) {
   EXPECT_EQ(pty.spawn().value, 6) << "a refused spawn uses no id";
 
   pty.host().call("pty_close", {{"id", 1}});
-  Answer failed = pty.spawn(pty.workspace() / "gone");
+  Answer failed = pty.spawn_in(pty.workspace() / "gone");
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(failed.value, "No such file or directory (os error 2)");
   EXPECT_EQ(pty.spawn().value, 8) << "a spawn that failed past the counter uses up its id";
@@ -78,6 +78,32 @@ TEST(PtyCommands, NumbersSessionsKeepsAtMostFiveAndClosesAll) {
   EXPECT_EQ(pty.spawn().value, 9);
   for (std::uint32_t id : {1, 2, 3, 4, 5, 6, 8}) EXPECT_EQ(pty.exits_of(id), 1) << id;
   EXPECT_EQ(pty.exits_of(7), 0);
+}
+
+TEST(PtyCommands, SpawnNeedsTheTerminalEnabledAndAWorkspace) {
+  PtyHost pty;
+  std::uint32_t live = pty.spawn().value;
+  pty.change_config([](Config& c) { c.terminal_enabled = false; });
+  Answer disabled = pty.spawn();
+  EXPECT_FALSE(disabled.ok);
+  EXPECT_EQ(disabled.value, "terminal is disabled in settings");
+  // Sessions that exist go on working.
+  EXPECT_EQ(pty.host().call("pty_resize", {{"id", live}, {"rows", 30}, {"cols", 100}}).value, nullptr);
+  pty.write(live, "stty size > size.txt; " + marker_command);
+  ASSERT_TRUE(pty.wait_for_output(live, marker));
+  EXPECT_EQ(read_file(pty.workspace() / "size.txt"), "30 100\n");
+  EXPECT_EQ(pty.host().call("pty_close", {{"id", live}}).value, nullptr);
+  EXPECT_TRUE(pty.wait_for_exit(live));
+
+  pty.change_config([](Config& c) { c.terminal_enabled = true; });
+  pty.change_config([&](Config& c) { c.workspace_dir = (pty.workspace() / "gone").string(); });
+  Answer no_folder = pty.spawn();
+  EXPECT_FALSE(no_folder.ok);
+  EXPECT_EQ(no_folder.value, "no workspace folder set");
+  pty.change_config([&](Config& c) { c.workspace_dir = std::nullopt; });
+  EXPECT_EQ(pty.spawn().value, "no workspace folder set");
+  pty.change_config([&](Config& c) { c.workspace_dir = pty.workspace().string(); });
+  EXPECT_EQ(pty.spawn().value, live + 1) << "refused spawns use no id";
 }
 
 TEST(PtyCommands, StartsTheLoginShellInTheWorkspaceWithTheTerminalsEnvironment) {

@@ -17,6 +17,9 @@ PtyHost::PtyHost() {
   host_.on_main([this] {
     register_pty_commands(host_.app().commands);
     manage_pty_state(host_.app());
+    Config config = config_default();
+    config.workspace_dir = workspace().string();
+    host_.app().state.manage(std::make_shared<ConfigState>(config));
   });
 }
 
@@ -33,10 +36,20 @@ PtyHost::~PtyHost() {
   for (auto id : ids) wait_for_exit(id);
 }
 
-Answer PtyHost::spawn(const std::filesystem::path& folder) {
+Answer PtyHost::spawn() { return host_.call("pty_spawn"); }
+
+Answer PtyHost::spawn_in(const std::filesystem::path& folder) {
   Answer answer;
-  host_.on_main([&] { answer = spawn_session_in(host_.app(), folder.empty() ? workspace() : folder); });
+  host_.on_main([&] { answer = spawn_session_in(host_.app(), folder); });
   return answer;
+}
+
+void PtyHost::change_config(const std::function<void(Config&)>& change) {
+  host_.on_main([&] {
+    auto& config = host_.app().state.get<ConfigState>();
+    std::lock_guard lock(config.mutex);
+    change(config.record);
+  });
 }
 
 std::string PtyHost::start_script(std::uint32_t id, const std::string& script) {

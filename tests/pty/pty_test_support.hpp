@@ -2,9 +2,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "config/config_state.hpp"
 #include "lib/answer.hpp"
 #include "pty/pty_session.hpp"
 #include "support/recording_channel.hpp"
@@ -21,8 +23,11 @@ class PtyHost {
   TestApp& host() { return host_; }
   const std::filesystem::path& workspace() const { return workspace_.path(); }
 
-  // The login shell in `folder` (the workspace unless given), as pty_spawn starts it.
-  Answer spawn(const std::filesystem::path& folder = {});
+  Answer spawn();
+  // The steps of pty_spawn past the settings, with `folder` as the workspace.
+  Answer spawn_in(const std::filesystem::path& folder);
+  // Changes the settings record in place, under its lock.
+  void change_config(const std::function<void(Config&)>& change);
   // `script` run by /bin/sh -c in the workspace, as session `id`; an error text or "".
   std::string start_script(std::uint32_t id, const std::string& script);
   Answer write(std::uint32_t id, const std::string& data);
