@@ -1,6 +1,8 @@
 #include "testhost/http_server.hpp"
 
 #include <libsoup/soup.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 
 #include "lib/app.hpp"
 #include "lib/app_protocol.hpp"
@@ -54,6 +56,7 @@ HttpServer::HttpServer(App& app, std::string key) : app_(app), key_(std::move(ke
 int HttpServer::listen(int port, std::string& error) {
   server_ = soup_server_new("server-header", "quorvella-testhost", nullptr);
   soup_server_add_handler(server_, nullptr, &HttpServer::handle, this, nullptr);
+  g_signal_connect(server_, "request-started", G_CALLBACK(&HttpServer::on_request_started), nullptr);
   GError* failure = nullptr;
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
   GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port));
@@ -69,6 +72,12 @@ int HttpServer::listen(int port, std::string& error) {
   port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
   return port_;
+}
+
+// Small answers go out at once instead of waiting for the peer's acknowledgement.
+void HttpServer::on_request_started(SoupServer*, SoupServerMessage* message, void*) {
+  if (GSocket* socket = soup_server_message_get_socket(message))
+    g_socket_set_option(socket, IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
 }
 
 bool HttpServer::from_own_origin(SoupServerMessage* message) const {

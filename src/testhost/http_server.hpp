@@ -20,6 +20,7 @@ class HttpServer {
   int listen(int port, std::string& error);
 
  private:
+  static void on_request_started(SoupServer*, SoupServerMessage* message, void*);
   static void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query, void* self);
   bool from_own_origin(SoupServerMessage* message) const;
   bool has_key(SoupServerMessage* message, GHashTable* query) const;
