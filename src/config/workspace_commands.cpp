@@ -5,6 +5,7 @@
 #include "lib/app.hpp"
 #include "lib/command_groups.hpp"
 #include "lib/folders.hpp"
+#include "pty/pty_state.hpp"
 
 namespace qv {
 namespace {
@@ -28,6 +29,7 @@ Answer set_workspace(App& app, const Args& args) {
   if (auto error = save_config(copy)) return Answer::error(*error);
 
   app.asset_scope.admit(path);
+  close_all_sessions(app);
   start_watcher(app, path);
   app.emit("fs-changed");
   app.emit("data-changed");

@@ -6,6 +6,7 @@
 #include "config/config_state.hpp"
 #include "config/seed_texts.hpp"
 #include "lib/command_groups.hpp"
+#include "pty/pty_state.hpp"
 #include "support/config_home.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
@@ -38,7 +39,10 @@ class SetWorkspace : public ::testing::Test {
   SetWorkspace() {
     register_workspace_commands(host.app().commands);
     register_config_commands(host.app().commands);
-    host.on_main([this] { setup(host.app()); });
+    host.on_main([this] {
+      manage_pty_state(host.app());
+      setup(host.app());
+    });
   }
   Answer choose(const fs::path& path) { return host.call("set_workspace", {{"path", path.string()}}); }
 
@@ -46,6 +50,26 @@ class SetWorkspace : public ::testing::Test {
   test::TempDir root;
   test::TestApp host;
 };
+
+std::size_t live_sessions(test::TestApp& host) {
+  std::size_t live = 0;
+  host.on_main([&] {
+    auto& state = host.app().state.get<PtyState>();
+    std::lock_guard lock(state.sessions_mutex);
+    live = state.sessions.size();
+  });
+  return live;
+}
+
+bool exits_seen(test::TestApp& host, int expected) {
+  return host.wait_for(
+      [&](const auto& events) {
+        int count = 0;
+        for (const auto& e : events) count += e.name == "pty-exit";
+        return count == expected;
+      },
+      std::chrono::seconds(20));
+}
 
 TEST_F(SetWorkspace, NewFolderIsSeededSavedAndAnnounced) {
   const fs::path w = root / "a" / "b" / "Quorvella";
@@ -65,6 +89,18 @@ TEST_F(SetWorkspace, NewFolderIsSeededSavedAndAnnounced) {
   EXPECT_EQ(event_names(host), (std::vector<std::string>{"fs-changed", "data-changed"}));
   test::write_file(w / "notes.txt", "x");
   EXPECT_TRUE(host.app().asset_scope.resolve((w / "notes.txt").string()));
+}
+
+TEST_F(SetWorkspace, EndsEveryTerminalSession) {
+  fs::create_directories(root / "old");
+  std::vector<json> ids;
+  host.on_main([&] {
+    for (int i = 0; i < 2; ++i) ids.push_back(spawn_session_in(host.app(), root / "old").value);
+  });
+  ASSERT_EQ(ids, (std::vector<json>{1, 2}));
+  ASSERT_TRUE(choose(root / "new").ok);
+  EXPECT_TRUE(exits_seen(host, 2));
+  EXPECT_EQ(live_sessions(host), 0u);
 }
 
 TEST_F(SetWorkspace, ExistingWorkspacesKeepWhatTheyHold) {
@@ -158,14 +194,18 @@ TEST_F(SetWorkspace, FailuresStopBeforeAnythingIsSaved) {
 TEST_F(SetWorkspace, SaveFailureKeepsTheChoiceInMemoryOnly) {
   fs::create_directories(config / "config.json");
   const fs::path w = root / "w";
+  host.on_main([&] { ASSERT_TRUE(spawn_session_in(host.app(), root.path()).ok); });
   Answer answer = choose(w);
   ASSERT_FALSE(answer.ok);
   EXPECT_EQ(answer.value, "Is a directory (os error 21)");
   EXPECT_EQ(host.call("get_config").value["workspaceDir"], w.string());
   EXPECT_TRUE(fs::exists(w / ".quorvella" / "todos.json"));
-  EXPECT_TRUE(host.events().empty());
+  for (const auto& name : event_names(host)) EXPECT_TRUE(name.starts_with("pty-")) << name;
+  EXPECT_EQ(live_sessions(host), 1u);
   test::write_file(w / "a.txt", "x");
   EXPECT_FALSE(host.app().asset_scope.resolve((w / "a.txt").string()));
+  host.on_main([&] { close_all_sessions(host.app()); });
+  EXPECT_TRUE(exits_seen(host, 1));
 }
 
 class StartUp : public ::testing::Test {
