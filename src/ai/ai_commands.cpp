@@ -1,6 +1,10 @@
-#include "lib/app.hpp"
+#include "ai/ai_commands.hpp"
+
 #include "lib/command_groups.hpp"
 
 namespace qv {
-void register_ai_commands(CommandTable&) {}
+void register_ai_commands(CommandTable& table) {
+  register_key_commands(table);
+  register_chat_commands(table);
+}
 }  // namespace qv

@@ -1,0 +1,159 @@
+#include "ai/chat_run.hpp"
+
+#include <algorithm>
+#include <set>
+#include <thread>
+
+#include "ai/ai_state.hpp"
+#include "ai/chat_request.hpp"
+#include "ai/failure_reasons.hpp"
+#include "ai/https_client.hpp"
+#include "ai/key_store.hpp"
+#include "ai/model_choice.hpp"
+#include "ai/stream_lines.hpp"
+#include "ai/utf8_text.hpp"
+#include "lib/app.hpp"
+
+namespace qv {
+namespace {
+constexpr std::size_t history_limit = 20;
+constexpr std::uint64_t longest_wait_seconds = 20;
+constexpr std::uint64_t longest_wait_before_fallback = 4;
+constexpr int ticks_per_second = 4;
+
+struct UsableService {
+  const AiProvider* provider;
+  std::string key;
+};
+
+struct Outcome {
+  enum class Kind { success, cancelled, failure };
+  Kind kind;
+  std::string reason;
+  bool sent_part = false;
+
+  static Outcome success() { return {Kind::success, {}, true}; }
+  static Outcome cancelled() { return {Kind::cancelled, {}, false}; }
+  static Outcome failure(std::string reason, bool sent_part = false) {
+    return {Kind::failure, std::move(reason), sent_part};
+  }
+};
+
+bool is_retryable(long status) { return status == 429 || status == 502 || status == 503 || status == 504; }
+
+std::vector<UsableService> usable_services(const std::vector<std::string>& ids) {
+  std::vector<UsableService> usable;
+  std::set<std::string> seen;
+  for (const auto& id : ids) {
+    if (!seen.insert(id).second) continue;
+    auto found = find_provider(id);
+    if (!std::holds_alternative<const AiProvider*>(found)) continue;
+    const AiProvider* provider = std::get<const AiProvider*>(found);
+    if (auto key = saved_key(*provider)) usable.push_back({provider, std::move(*key)});
+  }
+  return usable;
+}
+
+class ChatRun {
+ public:
+  ChatRun(App& app, const ChatInput& input) : app_(app), state_(ai_state(app)), id_(input.request_id) {}
+
+  bool is_cancelled() { return state_.cancelled.contains(id_); }
+
+  Outcome ask(const UsableService& service, bool is_last, const std::vector<json>& history,
+              const std::string& context) {
+    const AiProvider& p = *service.provider;
+    auto made = http_client(state_.settings.chat_timeout, state_.settings.ca_file);
+    if (auto* error = std::get_if<std::string>(&made)) return Outcome::failure(*error);
+    const HttpsClient& client = std::get<HttpsClient>(made);
+    const std::string model = chat_model(state_, p, service.key);
+    const HttpRequest request{chat_url(state_.settings, p), service.key,
+                              chat_request(p, model, context, history).dump()};
+    const int retry_limit = is_last ? 4 : 1;
+    for (int attempt = 0;; ++attempt) {
+      auto response = client.send(request);
+      if (!response) return Outcome::failure("Couldn't reach " + p.name + ". Check your internet connection.");
+      const long status = response->status();
+      if (status < 400) return stream(*response, p);
+
+      const auto retry_after = response->header("retry-after");
+      const auto hint = retry_after ? retry_after_seconds(*retry_after) : std::nullopt;
+      const auto body = response->read_all();
+      const auto detail = body ? error_detail(*body) : std::nullopt;
+      if (!is_retryable(status) || attempt >= retry_limit) return Outcome::failure(status_reason(p.name, status, detail));
+      std::uint64_t seconds = hint.value_or(std::uint64_t{4} << attempt);
+      seconds = std::clamp<std::uint64_t>(seconds, 1, longest_wait_seconds);
+      if (!is_last && seconds > longest_wait_before_fallback)
+        return Outcome::failure(status_reason(p.name, status, detail));
+      app_.emit("ai-wait", {{"id", id_}, {"provider", p.name}, {"seconds", seconds}});
+      if (!wait(seconds)) return Outcome::cancelled();
+    }
+  }
+
+ private:
+  // Passes the wait in ticks; false when the request was cancelled during it.
+  bool wait(std::uint64_t seconds) {
+    for (std::uint64_t tick = 0; tick < seconds * ticks_per_second; ++tick) {
+      if (is_cancelled()) return false;
+      std::this_thread::sleep_for(state_.settings.wait_tick);
+    }
+    return true;
+  }
+
+  Outcome stream(HttpResponse& response, const AiProvider& p) {
+    const std::string dropped = "The connection to " + p.name + " dropped mid-reply.";
+    BodyLines lines(response);
+    bool sent_part = false;
+    std::string line;
+    for (;;) {
+      const BodyLines::Next next = lines.next(line);
+      if (next == BodyLines::Next::end) break;
+      if (next == BodyLines::Next::failed) return Outcome::failure(dropped, sent_part);
+      if (is_cancelled()) return Outcome::cancelled();
+      if (!is_valid_utf8(line)) return Outcome::failure(dropped, sent_part);
+      const StreamLine read = read_stream_line(line);
+      if (read.kind == StreamLine::Kind::done) break;
+      if (read.kind == StreamLine::Kind::delta) {
+        app_.emit("ai-chunk", {{"delta", read.delta}, {"id", id_}, {"provider", p.name}});
+        sent_part = true;
+      }
+    }
+    if (sent_part) return Outcome::success();
+    return Outcome::failure(p.name + " returned an empty reply.");
+  }
+
+  App& app_;
+  AiState& state_;
+  const std::string& id_;
+};
+}  // namespace
+
+std::optional<std::string> run_chat(App& app, const ChatInput& input) {
+  const std::vector<json> kept = chat_messages_of(input.messages);
+  if (kept.empty() || kept.back()["role"] != "user") return "Nothing to send.";
+  const std::vector<json> history = last_entries(kept, history_limit);
+
+  const std::string no_keys = "No free AI keys saved. Add one to continue.";
+  if (input.provider_ids.empty()) return no_keys;
+  const std::vector<UsableService> usable = usable_services(input.provider_ids);
+  if (usable.empty()) return no_keys;
+
+  ChatRun run(app, input);
+  std::vector<std::string> reasons;
+  for (std::size_t i = 0; i < usable.size(); ++i) {
+    const bool is_last = i + 1 == usable.size();
+    const Outcome outcome = run.ask(usable[i], is_last, history, input.context);
+    if (outcome.kind == Outcome::Kind::success) return std::nullopt;
+    if (run.is_cancelled()) return std::nullopt;
+    if (outcome.sent_part) return outcome.reason;
+    reasons.push_back(outcome.reason);
+    if (!is_last)
+      app.emit("ai-fallback", {{"from", usable[i].provider->name},
+                               {"id", input.request_id},
+                               {"reason", outcome.reason},
+                               {"to", usable[i + 1].provider->name}});
+  }
+  if (reasons.size() == 1) return reasons.front();
+  return "None of your free AI models could answer right now:\n" + bullet_reasons(reasons);
+}
+}  // namespace qv

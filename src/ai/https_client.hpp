@@ -1,0 +1,54 @@
+#pragma once
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace qv {
+// A GET, or a POST of a JSON body when there is one.
+struct HttpRequest {
+  std::string url;
+  std::string bearer_token;
+  std::optional<std::string> json_body;
+};
+
+// One response whose head has arrived. Dropping it ends the transfer quietly, read to its end or not.
+class HttpResponse {
+ public:
+  enum class Read { data, end, failed };
+  struct Transfer;
+  explicit HttpResponse(std::unique_ptr<Transfer> transfer);
+  ~HttpResponse();
+  HttpResponse(const HttpResponse&) = delete;
+  HttpResponse& operator=(const HttpResponse&) = delete;
+
+  long status() const;
+  // The first header of that name (given in lower case), its value trimmed.
+  std::optional<std::string> header(const std::string& lower_name) const;
+  // The next piece of the body into `out`; each wait for more is bounded by the client's time-out.
+  Read read_some(std::string& out);
+  // The whole body, bounded as one wait; none when it fails.
+  std::optional<std::string> read_all();
+
+ private:
+  std::unique_ptr<Transfer> transfer_;
+};
+
+// An HTTPS client with a time-out in whole seconds that bounds the wait for a response head and,
+// separately, each wait for more of the body. TLS verification is always on; redirects are not followed.
+class HttpsClient {
+ public:
+  HttpsClient(std::chrono::seconds timeout, std::string ca_file) : timeout_(timeout), ca_file_(std::move(ca_file)) {}
+  // The response once its head has arrived; none when no response came (no connection, TLS, time-out).
+  std::unique_ptr<HttpResponse> send(const HttpRequest& request) const;
+
+ private:
+  std::chrono::seconds timeout_;
+  std::string ca_file_;
+};
+
+// `http_client`: a client with that time-out, or the text of the error that kept it from being made.
+std::variant<HttpsClient, std::string> http_client(std::chrono::seconds timeout, const std::string& ca_file);
+}  // namespace qv

@@ -1,0 +1,43 @@
+#include "ai/key_check.hpp"
+
+#include "ai/https_client.hpp"
+#include "ai/key_store.hpp"
+#include "lib/json.hpp"
+
+namespace qv {
+namespace {
+enum class Verdict { save, rejected, unavailable };
+
+Verdict judge(long status, bool by_chat) {
+  if (status >= 200 && status <= 299) return Verdict::save;
+  if (by_chat) return status == 401 || status == 403 ? Verdict::rejected : Verdict::save;
+  if (status == 400 || status == 401 || status == 403) return Verdict::rejected;
+  return Verdict::unavailable;
+}
+
+HttpRequest check_request(const AiSettings& settings, const AiProvider& provider, const std::string& key) {
+  if (!provider.check_by_chat) return {check_url(settings, provider), key, std::nullopt};
+  const json body = {{"max_tokens", 1},
+                     {"messages", json::array({{{"content", "hi"}, {"role", "user"}}})},
+                     {"model", provider.default_model}};
+  return {chat_url(settings, provider), key, body.dump()};
+}
+}  // namespace
+
+std::optional<std::string> check_and_save_key(const AiSettings& settings, const AiProvider& provider,
+                                              const std::string& key) {
+  auto made = http_client(settings.check_timeout, settings.ca_file);
+  if (auto* error = std::get_if<std::string>(&made)) return *error;
+  const auto response = std::get<HttpsClient>(made).send(check_request(settings, provider, key));
+  if (!response) return "Couldn't reach " + provider.name + ". Check your internet connection.";
+  switch (judge(response->status(), provider.check_by_chat)) {
+    case Verdict::rejected: return provider.name + " rejected that key. Check you copied all of it.";
+    case Verdict::unavailable: return provider.name + " couldn't check the key right now. Try again.";
+    case Verdict::save: break;
+  }
+  auto entry = key_entry(provider);
+  if (auto* error = std::get_if<std::string>(&entry)) return *error;
+  if (auto error = write_key(std::get<KeyEntry>(entry), key)) return "Couldn't save the key: " + *error;
+  return std::nullopt;
+}
+}  // namespace qv
