@@ -48,7 +48,8 @@ std::vector<json> AiTest::requests_to(FakeService& fake, const std::string& path
 }
 
 json status_response(int status, const json& headers, const std::string& body) {
-  return {{"status", status}, {"headers", headers}, {"body", body}};
+  // A bare {} from a caller arrives as null.
+  return {{"status", status}, {"headers", headers.is_null() ? json::object() : headers}, {"body", body}};
 }
 
 json stream_response(const std::vector<std::string>& deltas, bool with_done) {
