@@ -12,6 +12,7 @@
 #include "ai/model_choice.hpp"
 #include "ai/stream_lines.hpp"
 #include "ai/utf8_text.hpp"
+#include "lib/utf8.hpp"
 #include "lib/app.hpp"
 
 namespace qv {

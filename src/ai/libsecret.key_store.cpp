@@ -2,6 +2,7 @@
 
 #include "ai/key_store.hpp"
 #include "ai/utf8_text.hpp"
+#include "lib/utf8.hpp"
 
 namespace qv {
 namespace {

@@ -30,33 +30,6 @@ bool is_white_space(char32_t c) {
 }
 }  // namespace
 
-bool is_valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t n = 0;
-    char32_t min = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) n = 2, min = 0x80;
-    else if ((lead & 0xF0) == 0xE0) n = 3, min = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4) n = 4, min = 0x10000;
-    else return false;
-    if (i + n > text.size()) return false;
-    char32_t c = lead & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xC0) != 0x80) return false;
-      c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += n;
-  }
-  return true;
-}
-
 bool contains_white_space(std::string_view text) {
   for (std::size_t i = 0; i < text.size();)
     if (is_white_space(next_scalar(text, i))) return true;

@@ -4,9 +4,7 @@
 #include <string_view>
 
 namespace qv {
-bool is_valid_utf8(std::string_view text);
-
-// The rest of these take valid UTF-8. White space is every character with the Unicode White_Space property.
+// These take valid UTF-8 (lib/utf8.hpp checks it). White space is every character with the Unicode White_Space property.
 bool contains_white_space(std::string_view text);
 std::string_view trim_white_space(std::string_view text);
 // The number of UTF-16 code units the text takes.

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "ai/ai_state.hpp"
 #include "lib/app.hpp"
 #include "lib/bridge_key.hpp"
 #include "lib/command_groups.hpp"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   }
   static qv::App app;
   qv::prepare_app(app);
+  qv::ai_state(app).settings = options.ai;
   const std::string key = qv::make_bridge_key();
   static qv::testhost::HttpServer server(app, key);
   std::string error;

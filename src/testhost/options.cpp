@@ -1,12 +1,39 @@
 #include "testhost/options.hpp"
 
 #include <charconv>
+#include <string_view>
 
 namespace qv::testhost {
 namespace {
-bool parse_port(const std::string& text, int& port) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  return error == std::errc() && end == text.data() + text.size() && port >= 0 && port <= 65535;
+template <class Number>
+bool parse_number(std::string_view text, Number& number) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool parse_port(const std::string& text, int& port) { return parse_number(text, port) && port >= 0 && port <= 65535; }
+
+// "CHECK,MODELS,CHAT": three whole numbers of seconds, each at least 1.
+bool parse_ai_timeouts(const std::string& text, AiSettings& ai) {
+  std::chrono::seconds* slots[] = {&ai.check_timeout, &ai.models_timeout, &ai.chat_timeout};
+  std::string_view rest = text;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto comma = rest.find(',');
+    if ((comma == std::string_view::npos) != (i == 2)) return false;
+    long seconds = 0;
+    if (!parse_number(rest.substr(0, comma), seconds) || seconds < 1) return false;
+    *slots[i] = std::chrono::seconds(seconds);
+    if (comma != std::string_view::npos) rest.remove_prefix(comma + 1);
+  }
+  return true;
+}
+
+std::optional<std::string> parse_ai_base(const std::string& text, AiSettings& ai) {
+  const auto equals = text.find('=');
+  if (equals == std::string::npos) return "--ai-base takes ID=URL";
+  if (auto problem = override_service_base(ai, text.substr(0, equals), text.substr(equals + 1)))
+    return "--ai-base: " + *problem;
+  return std::nullopt;
 }
 }  // namespace
 
@@ -20,6 +47,22 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
     if (arg == "--port") {
       auto v = value();
       if (!v || !parse_port(*v, options.port)) return "--port takes a number from 0 to 65535";
+    } else if (arg == "--ai-base") {
+      auto v = value();
+      if (!v) return "--ai-base takes ID=URL";
+      if (auto problem = parse_ai_base(*v, options.ai)) return problem;
+    } else if (arg == "--ai-ca") {
+      auto v = value();
+      if (!v || v->empty()) return "--ai-ca takes a certificate file";
+      options.ai.ca_file = *v;
+    } else if (arg == "--ai-timeouts") {
+      auto v = value();
+      if (!v || !parse_ai_timeouts(*v, options.ai)) return "--ai-timeouts takes CHECK,MODELS,CHAT in whole seconds";
+    } else if (arg == "--ai-tick-ms") {
+      auto v = value();
+      long ms = 0;
+      if (!v || !parse_number(std::string_view(*v), ms) || ms < 1) return "--ai-tick-ms takes a number of milliseconds";
+      options.ai.wait_tick = std::chrono::milliseconds(ms);
     } else {
       return "unknown option " + arg;
     }

@@ -62,9 +62,6 @@ TEST(Utf8Text, TrimsAndFindsUnicodeWhiteSpaceAndCountsUnits) {
   EXPECT_EQ(utf16_length("a\u00e9\u20ac\U0001F600"), 5u);
   EXPECT_EQ(first_characters("\u00e9t\u00e9", 2), "\u00e9t");
   EXPECT_EQ(first_characters("ab", 5), "ab");
-  for (const char* bad : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xFF"})
-    EXPECT_FALSE(is_valid_utf8(bad)) << bad;
-  EXPECT_TRUE(is_valid_utf8("plain \u00e9\U0001F600"));
 }
 
 TEST(FailureReasons, RetryAfterHintsTakeOnlyWholeSeconds) {

@@ -1,6 +1,7 @@
 #include "child_process.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +71,10 @@ ChildPipes::~ChildPipes() {
   close_input();
   if (pid_ > 0) wait_exit(pid_);
   if (out_ >= 0) close(out_);
+}
+
+void ChildPipes::terminate() {
+  if (pid_ > 0) kill(pid_, SIGTERM);
 }
 
 void ChildPipes::close_input() {

@@ -20,6 +20,8 @@ class ChildPipes {
   ChildPipes& operator=(const ChildPipes&) = delete;
   void write(const std::string& text);
   void close_input();
+  // Asks the child to end (SIGTERM), for children that do not stop at the end of their input.
+  void terminate();
   // The next output line, or false at the end of its output.
   bool read_line(std::string& line);
 
