@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+
+namespace qv {
+class App;
+}
+
+namespace qv::platform {
+struct ShellContext;
+
+// What a harness built from the same code may add; the shipped program passes none.
+struct RunHooks {
+  std::function<void(App&)> prepare;                 // after the commands are registered
+  std::function<void(ShellContext&)> page_loaded;    // once, when the start page has loaded
+};
+
+// The program's main function: calls `run` and nothing else.
+[[noreturn]] void app_entry(int argc, char** argv, const RunHooks& hooks = {});
+// Starts the shell, runs the event loop, and ends the process with status 0 when the window closes.
+[[noreturn]] void run(int argc, char** argv, const RunHooks& hooks);
+}  // namespace qv::platform
