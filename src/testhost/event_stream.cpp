@@ -12,6 +12,8 @@ void EventStream::open(SoupServerMessage* message) {
   soup_message_headers_replace(headers, "Content-Type", "text/event-stream");
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
   SoupMessageBody* body = soup_server_message_get_response_body(message);
+  // Written chunks are released instead of kept for the whole life of the stream.
+  soup_message_body_set_accumulate(body, FALSE);
   static const char hello[] = ": connected\n\n";
   soup_message_body_append(body, SOUP_MEMORY_STATIC, hello, sizeof hello - 1);
   clients_.push_back({this, message, {}, false});
