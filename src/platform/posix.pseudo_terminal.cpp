@@ -76,7 +76,7 @@ TerminalReadiness PseudoTerminal::wait(bool want_input) const {
   pollfd fds[2] = {{master_.get(), static_cast<short>(POLLIN | (want_input ? POLLOUT : 0)), 0},
                    {wake_.get(), POLLIN, 0}};
   while (poll(fds, 2, -1) < 0) {
-    if (errno != EINTR) return {true, false, false};  // let the read report the fault
+    if (errno != EINTR) return {.failed = true};
   }
   TerminalReadiness ready;
   ready.output = fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL);

@@ -22,6 +22,7 @@ struct TerminalReadiness {
   bool output = false;  // output to read, or its end
   bool input = false;   // room for input
   bool woken = false;   // wake() was called
+  bool failed = false;  // the wait itself failed; the terminal cannot be watched any more
 };
 
 // What PseudoTerminal::read_some got.

@@ -62,6 +62,7 @@ void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, s
       in_flight.pop_front();
     }
     TerminalReadiness ready = link->terminal.wait(link->has_pending_input());
+    if (ready.failed) break;
     if (ready.input) link->drain_pending_input();
     if (!ready.output || link->closed) continue;
     TerminalRead got = link->terminal.read_some(buffer, sizeof buffer);
