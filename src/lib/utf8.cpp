@@ -43,7 +43,10 @@ std::size_t decode_into(std::string_view bytes, std::string& out) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      out += bytes[i++];
+      std::size_t run = i + 1;
+      while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
+      out.append(bytes.substr(i, run - i));
+      i = run;
       continue;
     }
     Sequence sequence = scan_sequence(bytes, i);
