@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <random>
 
+#include "lib/folders.hpp"
 #include "lib/os_error.hpp"
 
 namespace qv {
@@ -96,10 +97,8 @@ std::optional<std::string> create_atomically_at(int dir_fd, const std::string& n
 std::optional<std::string> write_atomically(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
-  int dir_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) return last_os_error();
-  auto result = write_atomically_at(dir_fd, path.filename().string(), bytes);
-  ::close(dir_fd);
-  return result;
+  FolderHandle handle(folder);
+  if (handle.fd() < 0) return handle.error();
+  return write_atomically_at(handle.fd(), path.filename().string(), bytes);
 }
 }  // namespace qv
