@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,8 +10,13 @@ namespace qv {
 struct Answer {
   bool ok = true;
   json value;
+  // A success already written as JSON text (key order kept, no value built first); `value` is then null.
+  std::optional<std::string> json_text;
 
-  static Answer success(json v = nullptr) { return {true, std::move(v)}; }
-  static Answer error(std::string text) { return {false, json(std::move(text))}; }
+  static Answer success(json v = nullptr) { return {true, std::move(v), std::nullopt}; }
+  static Answer success_text(std::string text) { return {true, nullptr, std::move(text)}; }
+  static Answer error(std::string text) { return {false, json(std::move(text)), std::nullopt}; }
+  // The success value as JSON text, as the page receives it.
+  std::string success_json() const { return json_text ? *json_text : value.dump(); }
 };
 }  // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "lib/json.hpp"
 
@@ -11,4 +12,8 @@ namespace qv {
 // round-trip form. A `json` object writes its keys in byte order, an `ordered_json` in insertion order.
 std::string write_json_file_text(const json& value);
 std::string write_json_file_text(const ordered_json& value);
+
+// Appends `text` (well-formed UTF-8) as a JSON string escaped the same way, for answers written straight
+// to text.
+void append_json_string(std::string& out, std::string_view text);
 }  // namespace qv
