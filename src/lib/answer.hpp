@@ -16,7 +16,7 @@ struct Answer {
   static Answer success(json v = nullptr) { return {true, std::move(v), std::nullopt}; }
   static Answer success_text(std::string text) { return {true, nullptr, std::move(text)}; }
   static Answer error(std::string text) { return {false, json(std::move(text)), std::nullopt}; }
-  // The success value as JSON text, as the page receives it.
-  std::string success_json() const { return json_text ? *json_text : value.dump(); }
+  // The answer as the JSON text the page receives; every shell sends this.
+  std::string json_body() const { return json_text ? *json_text : value.dump(); }
 };
 }  // namespace qv

@@ -145,7 +145,7 @@ void HttpServer::serve_ipc(SoupServerMessage* message, const std::string& comman
     soup_message_headers_replace(headers, "X-Quorvella-Events-Through", std::to_string(events_through).c_str());
     soup_message_headers_replace(headers, "Access-Control-Expose-Headers",
                                  "X-Quorvella-Status, X-Quorvella-Events-Through");
-    reply(message, SOUP_STATUS_OK, "application/json", answer.value.dump());
+    reply(message, SOUP_STATUS_OK, "application/json", answer.json_body());
     soup_server_message_unpause(message);
     g_object_unref(message);
   };
