@@ -41,6 +41,7 @@ class SetWorkspace : public ::testing::Test {
     register_config_commands(host.app().commands);
     host.on_main([this] {
       manage_pty_state(host.app());
+      manage_watcher_state(host.app());
       setup(host.app());
     });
   }
@@ -214,6 +215,7 @@ class StartUp : public ::testing::Test {
     Config stored = config_default();
     stored.workspace_dir = workspace.string();
     ASSERT_FALSE(save_config(stored));
+    manage_watcher_state(host.app());
     host.on_main([this] { setup(host.app()); });
   }
   fs::path config = test::fresh_config_folder();
