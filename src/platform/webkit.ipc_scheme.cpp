@@ -46,7 +46,7 @@ void answer(const RequestRef& request, const Answer& result, std::uint64_t event
   HeaderList headers = cors_headers();
   headers.emplace_back("X-Quorvella-Status", result.ok ? "ok" : "error");
   headers.emplace_back("X-Quorvella-Events-Through", std::to_string(events_through));
-  finish_request(request->get(), 200, "application/json", headers, result.value.dump());
+  finish_request(request->get(), 200, "application/json", headers, result.json_body());
 }
 
 void run_command(ShellContext& shell, const RequestRef& request, std::string command, std::string_view body) {

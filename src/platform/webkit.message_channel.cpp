@@ -10,7 +10,7 @@ namespace {
 void call_back(ShellContext& shell, std::int64_t callback, const Answer& result, std::uint64_t through) {
   const std::string script = "window.__QUORVELLA__ && window.__QUORVELLA__.callback && window.__QUORVELLA__.callback(" +
                              std::to_string(callback) + ", " + (result.ok ? "true" : "false") + ", " +
-                             result.value.dump() + ", " + std::to_string(through) + ");";
+                             result.json_body() + ", " + std::to_string(through) + ");";
   webkit_web_view_evaluate_javascript(shell.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }
