@@ -1,9 +1,5 @@
 import './bridge';
-import { createRoot } from 'react-dom/client';
-import { StrictMode } from 'react';
+import '../styles/index.css';
+import { renderApp } from './renderApp';
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <div className="splash">Quorvella</div>
-  </StrictMode>,
-);
+renderApp();

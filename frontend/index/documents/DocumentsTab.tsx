@@ -1,0 +1,5 @@
+import { Placeholder } from '../frame/Placeholder';
+
+export function DocumentsTab() {
+  return <Placeholder name="DocumentsTab" />;
+}

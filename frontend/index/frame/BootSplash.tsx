@@ -1,0 +1,7 @@
+export function BootSplash() {
+  return (
+    <div className="boot-splash">
+      <span className="boot-splash-name">Quorvella</span>
+    </div>
+  );
+}

@@ -1,0 +1,7 @@
+import { Placeholder } from '../frame/Placeholder';
+
+export type SettingsPageProps = { onReplayTour: () => void };
+
+export function SettingsPage(_props: SettingsPageProps) {
+  return <Placeholder name="SettingsPage" />;
+}

@@ -1,0 +1,5 @@
+import { Placeholder } from '../frame/Placeholder';
+
+export function TerminalTab() {
+  return <Placeholder name="TerminalTab" />;
+}

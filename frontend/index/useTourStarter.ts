@@ -1,0 +1,44 @@
+import { useCallback, useEffect, useRef } from 'react';
+import { backendApi } from './backendApi';
+import { useConfig } from './configContext';
+import type { TabId } from './tabs';
+import { startTour } from './tour/startTour';
+
+const TOUR_DELAY_MS = 300;
+
+type TourFrame = {
+  setTab: (id: TabId) => void;
+  closeExtraPages: () => void;
+};
+
+// One tour at a time: the guard is set from the start request until the tour reports its end.
+export function useTourStarter({ setTab, closeExtraPages }: TourFrame): () => void {
+  const { config, refresh } = useConfig();
+  const running = useRef(false);
+
+  const startGuidedTour = useCallback(() => {
+    if (running.current) return;
+    running.current = true;
+    closeExtraPages();
+    setTab('dashboard');
+    window.setTimeout(() => {
+      startTour({
+        setTab,
+        onDone: () => {
+          running.current = false;
+          // Not caught: a failure leaves tutorialComplete false, so the tour comes back next launch.
+          void backendApi.patchConfig({ tutorialComplete: true }).then(() => refresh());
+        },
+      });
+    }, TOUR_DELAY_MS);
+  }, [setTab, closeExtraPages, refresh]);
+
+  const setupComplete = config?.setupComplete;
+  const tutorialComplete = config?.tutorialComplete;
+  useEffect(() => {
+    if (setupComplete === true && tutorialComplete === false) startGuidedTour();
+    // Only a change of the two flags fires the rule.
+  }, [setupComplete, tutorialComplete]);
+
+  return startGuidedTour;
+}

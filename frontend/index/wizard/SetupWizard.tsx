@@ -1,0 +1,7 @@
+import { Placeholder } from '../frame/Placeholder';
+
+export type SetupWizardProps = { onFinish: () => void };
+
+export function SetupWizard(_props: SetupWizardProps) {
+  return <Placeholder name="SetupWizard" />;
+}
