@@ -1,0 +1,239 @@
+// The page frame against the real test host: splash, first-run gate, masthead, sidebar, pages and the tour rule.
+import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import type { Browser, Page, Request } from 'playwright-core';
+import { launchBrowser, openPage, startHost, type Host } from './harness';
+
+const WORKSPACE = '/var/tmp/quorvella-frame-e2e/My Classes';
+const SHELL = { setupComplete: true, tutorialComplete: true, workspaceDir: WORKSPACE };
+
+let browser: Browser;
+let host: Host | undefined;
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+afterEach(async () => {
+  await host?.stop();
+  host = undefined;
+});
+
+type Opened = { page: Page; commands: () => { name: string; args: unknown }[] };
+
+// Starts a host with the given settings file and opens the page, recording every command the page sends.
+async function open(config: Record<string, unknown>, prepare?: (page: Page) => Promise<void>): Promise<Opened> {
+  host = await startHost({ config });
+  const sent: Request[] = [];
+  const { page } = await openPage(browser, host, '/', async (p) => {
+    p.on('request', (request) => {
+      if (new URL(request.url()).pathname.startsWith('/ipc/')) sent.push(request);
+    });
+    await prepare?.(p);
+  });
+  const commands = () =>
+    sent.map((request) => ({
+      name: decodeURIComponent(new URL(request.url()).pathname.slice('/ipc/'.length)),
+      args: JSON.parse(request.postData() || 'null'),
+    }));
+  return { page, commands };
+}
+
+const texts = (page: Page, selector: string) => page.locator(selector).allTextContents();
+const activePage = (page: Page) => page.locator('.tab-page.active').getAttribute('data-page');
+
+describe('before the settings arrive', () => {
+  test('only the splash shows and only get_config is sent; a failed answer leaves the splash', async () => {
+    let release!: () => void;
+    const released = new Promise<void>((resolve) => (release = resolve));
+    const { page, commands } = await open(SHELL, (p) =>
+      p.route('**/ipc/get_config', async (route) => {
+        await released;
+        await route.fulfill({ headers: { 'X-Quorvella-Status': 'error' }, contentType: 'application/json', body: '"no"' });
+      }),
+    );
+    await page.locator('.boot-splash').waitFor();
+    await page.waitForTimeout(500);
+    expect(await page.locator('#root').evaluate((root) => root.innerHTML)).toBe(
+      '<div class="boot-splash"><span class="boot-splash-name">Quorvella</span></div>',
+    );
+    expect(commands()).toEqual([{ name: 'get_config', args: {} }]);
+
+    release();
+    await page.waitForTimeout(800);
+    expect(await page.locator('#root > *').count()).toBe(1);
+    await expect(page.locator('.boot-splash').textContent()).resolves.toBe('Quorvella');
+    expect(commands().map((c) => c.name)).toEqual(['get_config']);
+  });
+});
+
+describe('the start page', () => {
+  test('links the web-font service and renders with the fallback fonts while it is out of reach', async () => {
+    const { page } = await open(SHELL);
+    await page.locator('.app-shell').waitFor();
+    const fonts = await page.locator('link[rel="stylesheet"][href*="/css2?family=Bodoni+Moda"]').getAttribute('href');
+    expect(fonts).toContain('&family=Archivo:wdth,wght@62..125,400..800&family=Space+Mono:wght@400;700&family=Bagel+Fat+One&display=swap');
+    expect(await page.evaluate(() => getComputedStyle(document.body).fontFamily)).toMatch(/^Archivo, /);
+  });
+});
+
+describe('the first-run gate', () => {
+  test('the wizard fills the page until setup is complete, then the shell mounts every page', async () => {
+    const { page } = await open({ setupComplete: false, tutorialComplete: true });
+    await page.locator('[data-placeholder="SetupWizard"]').waitFor();
+    expect(await page.locator('.app-shell').count()).toBe(0);
+
+    await host!.invoke('patch_config', { patch: { setupComplete: true } });
+    await page.reload();
+    await page.locator('.app-shell').waitFor();
+    expect(await page.locator('[data-placeholder="SetupWizard"]').count()).toBe(0);
+    expect(await page.locator('.tab-content > .tab-page').evaluateAll((pages) => pages.map((p) => p.getAttribute('data-page')))).toEqual([
+      'settings',
+      'chooser',
+      'dashboard',
+      'calendar',
+      'todo',
+      'documents',
+      'study',
+      'agents',
+    ]);
+    expect(await texts(page, '.tab-page [data-placeholder]')).toEqual([
+      'SettingsPage',
+      'SkinChooser',
+      'DashboardTab',
+      'CalendarTab',
+      'TodoTab',
+      'DocumentsTab',
+      'StudyTab',
+      'TerminalTab',
+    ]);
+  });
+});
+
+describe('the masthead', () => {
+  test.each([
+    [new Date(2026, 4, 31, 23, 0), 'Spring 2026'],
+    [new Date(2027, 7, 15, 12, 0), 'Summer 2027'],
+    [new Date(2026, 8, 1, 0, 30), 'Fall 2026'],
+  ])('on %s the kicker reads %s', async (now, season) => {
+    const { page } = await open(SHELL, (p) => p.clock.setFixedTime(now));
+    await page.locator('.app-shell').waitFor();
+    expect(await texts(page, '.masthead-kicker > span')).toEqual(['Quorvella', '', season, '', 'Dashboard']);
+    expect(await page.locator('.masthead-kicker .hot').textContent()).toBe(season);
+    expect(await page.locator('.masthead-strap').textContent()).toBe(
+      'Everything due, on one page — and it never leaves your computer.',
+    );
+    expect(await texts(page, '.titlebar-mark > span')).toEqual(['Quor', '✦', 'vella']);
+    expect(await page.locator('[data-tour="help"]').getAttribute('title')).toBe('Replay the tour');
+  });
+
+  test('the page name follows the tab and the extra pages', async () => {
+    const { page } = await open(SHELL);
+    const pageName = () => page.locator('.masthead-kicker > span').last().textContent();
+    await page.getByRole('button', { name: 'To-Do', exact: true }).click();
+    expect(await pageName()).toBe('To-Do');
+    await page.locator('button[title="Settings"]').click();
+    expect(await pageName()).toBe('Settings');
+    await page.locator('.arcade-choose-btn').click();
+    expect(await pageName()).toBe('Arcade');
+    await page.locator('.arcade-choose-btn').click();
+    expect(await pageName()).toBe('To-Do');
+  });
+});
+
+describe('the sidebar', () => {
+  test.each([
+    [{ terminalEnabled: true, aiChoice: null }, true],
+    [{ terminalEnabled: true, aiChoice: 'claude' }, true],
+    [{ terminalEnabled: false, aiChoice: 'free' }, true],
+    [{ terminalEnabled: false, aiChoice: null }, false],
+    [{ terminalEnabled: false, aiChoice: 'claude' }, false],
+  ])('with %j the Terminal entry listed is %s; its page stays mounted', async (settings, listed) => {
+    const { page } = await open({ ...SHELL, ...settings });
+    await page.locator('.app-shell').waitFor();
+    const labels = ['Dashboard', 'Calendar', 'To-Do', 'Documents', 'Study', ...(listed ? ['Terminal'] : [])];
+    const anchors = ['tab-dashboard', 'tab-calendar', 'tab-todo', 'tab-documents', 'tab-study', ...(listed ? ['tab-terminal'] : [])];
+    expect(await texts(page, '[data-tour="nav"] .nav-item')).toEqual(labels);
+    expect(await page.locator('[data-tour="nav"] .nav-item').evaluateAll((items) => items.map((i) => i.getAttribute('data-tour')))).toEqual(anchors);
+    expect(await page.locator('.tab-page[data-page="agents"] [data-placeholder="TerminalTab"]').count()).toBe(1);
+  });
+
+  test('the boxes: Contents, Workspace with its folder, Study Break', async () => {
+    const { page } = await open(SHELL);
+    await page.locator('.app-shell').waitFor();
+    expect(await texts(page, '.sidebar .side-box-header')).toEqual(['Contents', 'Workspace', 'Study Break']);
+    expect(await page.locator('.ws-path').textContent()).toBe(WORKSPACE);
+    expect(await page.locator('.side-box[data-tour="arcade"] [data-placeholder="ArcadeBox"]').count()).toBe(1);
+  });
+});
+
+describe('pages and extra pages', () => {
+  test('one page shows at a time; the buttons open, close and swap the extra pages', async () => {
+    const { page } = await open(SHELL);
+    await page.locator('.app-shell').waitFor();
+    const settingsButton = page.locator('button[title="Settings"]');
+    const chooserButton = page.locator('.arcade-choose-btn');
+    const activeNav = () => texts(page, '.nav-item.active');
+    const state = async () => ({
+      page: await activePage(page),
+      visible: await page.locator('.tab-page.active').count(),
+      nav: await activeNav(),
+      settingsOn: (await settingsButton.getAttribute('class'))!.split(' ').includes('on'),
+    });
+
+    expect(await state()).toEqual({ page: 'dashboard', visible: 1, nav: ['Dashboard'], settingsOn: false });
+    await page.getByRole('button', { name: 'Calendar', exact: true }).click();
+    expect(await state()).toEqual({ page: 'calendar', visible: 1, nav: ['Calendar'], settingsOn: false });
+
+    await settingsButton.click();
+    expect(await state()).toEqual({ page: 'settings', visible: 1, nav: [], settingsOn: true });
+    await settingsButton.click();
+    expect(await state()).toEqual({ page: 'calendar', visible: 1, nav: ['Calendar'], settingsOn: false });
+
+    await chooserButton.click();
+    expect(await state()).toEqual({ page: 'chooser', visible: 1, nav: [], settingsOn: false });
+    await settingsButton.click();
+    expect(await state()).toEqual({ page: 'settings', visible: 1, nav: [], settingsOn: true });
+    await chooserButton.click();
+    expect(await state()).toEqual({ page: 'chooser', visible: 1, nav: [], settingsOn: false });
+
+    await page.getByRole('button', { name: 'Change folder', exact: true }).click();
+    expect(await state()).toEqual({ page: 'settings', visible: 1, nav: [], settingsOn: true });
+    await chooserButton.click();
+    expect(await state()).toEqual({ page: 'chooser', visible: 1, nav: [], settingsOn: false });
+
+    await page.getByRole('button', { name: 'Documents', exact: true }).click();
+    expect(await state()).toEqual({ page: 'documents', visible: 1, nav: ['Documents'], settingsOn: false });
+  });
+});
+
+describe('the tour starter', () => {
+  const tourEnds = (commands: Opened['commands']) =>
+    commands().filter((c) => c.name === 'patch_config' && JSON.stringify(c.args) === '{"patch":{"tutorialComplete":true}}').length;
+
+  test('starts by itself once after setup and records its end', async () => {
+    const { page, commands } = await open({ ...SHELL, tutorialComplete: false });
+    await page.locator('.app-shell').waitFor();
+    await expect.poll(() => tourEnds(commands)).toBe(1);
+    await expect.poll(async () => (await host!.invoke<{ tutorialComplete: boolean }>('get_config')).tutorialComplete).toBe(true);
+    await page.waitForTimeout(600);
+    expect(tourEnds(commands)).toBe(1);
+    expect(commands().map((c) => c.name)).toEqual(['get_config', 'patch_config', 'get_config']);
+  });
+
+  test('a double click on help starts one tour, on the Dashboard with the extra pages closed', async () => {
+    const { page, commands } = await open(SHELL);
+    await page.locator('.app-shell').waitFor();
+    await page.waitForTimeout(600);
+    expect(tourEnds(commands)).toBe(0);
+
+    await page.getByRole('button', { name: 'Study', exact: true }).click();
+    await page.locator('button[title="Settings"]').click();
+    await page.locator('[data-tour="help"]').dblclick();
+    expect(await activePage(page)).toBe('dashboard');
+    await expect.poll(() => tourEnds(commands)).toBe(1);
+    await page.waitForTimeout(800);
+    expect(tourEnds(commands)).toBe(1);
+  });
+});
