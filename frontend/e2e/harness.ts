@@ -102,8 +102,13 @@ export async function launchBrowser(): Promise<Browser> {
   });
 }
 
-// A page whose every request that does not go to 127.0.0.1 is blocked.
-export async function openPage(browser: Browser, host: Host, path = '/'): Promise<{ context: BrowserContext; page: Page }> {
+// A page whose every request that does not go to 127.0.0.1 is blocked; `prepare` runs before it loads.
+export async function openPage(
+  browser: Browser,
+  host: Host,
+  path = '/',
+  prepare?: (page: Page) => Promise<void>,
+): Promise<{ context: BrowserContext; page: Page }> {
   const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
   await context.route('**/*', (route) => {
     const target = new URL(route.request().url());
@@ -111,6 +116,7 @@ export async function openPage(browser: Browser, host: Host, path = '/'): Promis
   });
   const page = await context.newPage();
   page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
+  await prepare?.(page);
   await page.goto(`${host.url}${path}`);
   return { context, page };
 }
