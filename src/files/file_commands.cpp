@@ -1,6 +1,14 @@
-#include "lib/app.hpp"
+#include "files/file_command_groups.hpp"
 #include "lib/command_groups.hpp"
 
 namespace qv {
-void register_file_commands(CommandTable&) {}
+void register_file_commands(CommandTable& table) {
+  register_read_commands(table);
+  register_create_commands(table);
+  register_write_text_file(table);
+  register_rename_entry(table);
+  register_trash_entry(table);
+  register_import_paths(table);
+  register_list_files(table);
+}
 }  // namespace qv

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <random>
 
 #include "lib/folders.hpp"
@@ -48,11 +49,35 @@ int install(int dir_fd, const std::string& temp, const std::string& name, bool r
   return result;
 }
 
-std::optional<std::string> write_through_temporary(int dir_fd, const std::string& name, std::string_view bytes,
-                                                   bool replace) {
+// Copies the rest of `source_fd` into `fd`; false with errno set on failure.
+bool copy_all(int source_fd, int fd) {
+  bool in_kernel = true;
+  for (;;) {
+    if (in_kernel) {
+      ssize_t copied = copy_file_range(source_fd, nullptr, fd, nullptr, 1 << 30, 0);
+      if (copied > 0) continue;
+      if (copied == 0) return true;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+      in_kernel = false;
+    }
+    char buffer[1 << 16];
+    ssize_t got = ::read(source_fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!write_all(fd, std::string_view(buffer, static_cast<std::size_t>(got)))) return false;
+  }
+}
+
+// Fills a temporary file and moves it to `name`. `mode` is the new file's permission bits, or nothing to
+// keep an existing file's (0666 less the umask for a new one).
+std::optional<std::string> write_through_temporary(int dir_fd, const std::string& name,
+                                                   const std::function<bool(int)>& fill, bool replace,
+                                                   std::optional<mode_t> wanted_mode = std::nullopt) {
   struct stat existing {};
   const bool exists = fstatat(dir_fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
-  const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~current_umask());
+  const mode_t mode = wanted_mode ? *wanted_mode : exists ? (existing.st_mode & 07777) : (0666 & ~current_umask());
 
   std::string temp;
   int fd = -1;
@@ -68,7 +93,7 @@ std::optional<std::string> write_through_temporary(int dir_fd, const std::string
     unlinkat(dir_fd, temp.c_str(), 0);
     return os_error_text(error);
   };
-  if (!write_all(fd, bytes)) return fail(errno);
+  if (!fill(fd)) return fail(errno);
   if (fchmod(fd, mode) != 0) return fail(errno);
   if (fsync(fd) != 0) return fail(errno);
   if (::close(fd) != 0) {
@@ -87,11 +112,18 @@ std::optional<std::string> write_through_temporary(int dir_fd, const std::string
 }  // namespace
 
 std::optional<std::string> write_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
-  return write_through_temporary(dir_fd, name, bytes, true);
+  return write_through_temporary(dir_fd, name, [bytes](int fd) { return write_all(fd, bytes); }, true);
 }
 
 std::optional<std::string> create_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
-  return write_through_temporary(dir_fd, name, bytes, false);
+  return write_through_temporary(dir_fd, name, [bytes](int fd) { return write_all(fd, bytes); }, false);
+}
+
+std::optional<std::string> copy_atomically_at(int source_fd, int dir_fd, const std::string& name) {
+  struct stat source {};
+  if (fstat(source_fd, &source) != 0) return last_os_error();
+  return write_through_temporary(dir_fd, name, [source_fd](int fd) { return copy_all(source_fd, fd); }, false,
+                                 source.st_mode & 07777);
 }
 
 std::optional<std::string> write_atomically(const std::filesystem::path& path, std::string_view bytes) {

@@ -15,6 +15,10 @@ std::optional<std::string> write_atomically_at(int dir_fd, const std::string& na
 // 17)" is answered and nothing is written.
 std::optional<std::string> create_atomically_at(int dir_fd, const std::string& name, std::string_view bytes);
 
+// Copies the open file `source_fd` (read from its current offset) to `name` in the same way and only when
+// nothing stands there; the copy takes the source's permission bits.
+std::optional<std::string> copy_atomically_at(int source_fd, int dir_fd, const std::string& name);
+
 // The same as write_atomically_at for a path; its folder must exist.
 std::optional<std::string> write_atomically(const std::filesystem::path& path, std::string_view bytes);
 }  // namespace qv

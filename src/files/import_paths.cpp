@@ -1,0 +1,149 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "files/file_command_groups.hpp"
+#include "files/workspace_paths.hpp"
+#include "files/workspace_root.hpp"
+#include "lib/app.hpp"
+#include "lib/atomic_write.hpp"
+#include "lib/folders.hpp"
+#include "lib/os_error.hpp"
+#include "lib/path_containment.hpp"
+
+namespace qv {
+namespace {
+const char* const kIntoItself = "cannot import a folder into itself";
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The last component of a source path; none for a root or a path that ends in "..".
+std::optional<std::string> final_name(const std::string& path) {
+  std::string_view rest = path;
+  std::string_view last;
+  while (!rest.empty()) {
+    std::size_t cut = rest.find('/');
+    std::string_view part = rest.substr(0, cut);
+    if (!part.empty() && part != ".") last = part;
+    if (cut == std::string_view::npos) break;
+    rest.remove_prefix(cut + 1);
+  }
+  if (last.empty() || last == "..") return std::nullopt;
+  return std::string(last);
+}
+
+// "report.pdf" → "report (n).pdf"; "Week 1" → "Week 1 (n)"; ".env" → ".env (n)".
+std::string numbered(const std::string& name, unsigned long n) {
+  const std::size_t dot = name.rfind('.');
+  const std::string counter = " (" + std::to_string(n) + ")";
+  if (dot == std::string::npos || dot == 0) return name + counter;
+  return name.substr(0, dot) + counter + name.substr(dot);
+}
+
+std::optional<std::string> copy_file(const std::string& source, const std::string& folder, const std::string& name) {
+  int fd = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return last_os_error();
+  struct stat st {};
+  std::optional<std::string> failure;
+  if (fstat(fd, &st) != 0) {
+    failure = last_os_error();
+  } else if (!S_ISREG(st.st_mode)) {
+    failure = "not a regular file";
+  } else {
+    FolderHandle target(folder);
+    failure = target.fd() < 0 ? std::optional<std::string>(target.error()) : copy_atomically_at(fd, target.fd(), name);
+  }
+  ::close(fd);
+  return failure;
+}
+
+// Copies one source folder into the workspace. A folder that holds the destination, or is met again through
+// a link below itself, would have the copy descend into its own output, so it is refused.
+class FolderCopy {
+ public:
+  explicit FolderCopy(std::string destination) : destination_(std::move(destination)) {}
+
+  std::optional<std::string> copy(const std::string& source, const std::string& target) {
+    auto real = canonical_path(source);
+    if (!real) return real.error();
+    if (path_within(*real, destination_) || std::find(open_.begin(), open_.end(), *real) != open_.end())
+      return std::string(kIntoItself);
+    if (auto failure = create_folder_with_parents(target)) return failure;
+
+    DIR* folder = opendir(source.c_str());
+    if (!folder) return last_os_error();
+    std::vector<std::string> names;
+    errno = 0;
+    while (dirent* entry = readdir(folder)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    const int list_error = errno;
+    closedir(folder);
+    if (list_error != 0) return os_error_text(list_error);
+
+    open_.push_back(*real);
+    std::optional<std::string> failure;
+    for (const auto& name : names) {
+      const std::string child = source + "/" + name;
+      struct stat st {};
+      if (stat(child.c_str(), &st) != 0)
+        failure = last_os_error();
+      else if (S_ISDIR(st.st_mode))
+        failure = copy(child, target + "/" + name);
+      else
+        failure = copy_file(child, target, name);
+      if (failure) break;
+    }
+    open_.pop_back();
+    return failure;
+  }
+
+ private:
+  std::string destination_;
+  std::vector<std::string> open_;  // the source folders being copied, outermost first
+};
+
+Answer import_paths(App& app, const Args& args) {
+  std::string rel_dest = args.text("relDest");
+  const auto sources = args.text_list("paths");
+  auto root = require_workspace(app);
+  if (!root) return Answer::error(root.error());
+  rel_dest.erase(0, std::min(rel_dest.find_first_not_of('/'), rel_dest.size()));
+  auto destination = resolve_in_workspace(*root, rel_dest, true);
+  if (!destination) return Answer::error(destination.error());
+  struct stat st {};
+  if (stat(destination->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Answer::error("destination is not a folder");
+
+  json names = json::array();
+  for (const auto& source : sources) {
+    auto name = final_name(source);
+    if (!name) continue;
+    std::string candidate = *name;
+    for (unsigned long n = 1; exists(*destination + "/" + candidate); ++n) candidate = numbered(*name, n);
+
+    std::optional<std::string> failure;
+    if (stat(source.c_str(), &st) != 0)
+      failure = last_os_error();
+    else if (S_ISDIR(st.st_mode))
+      failure = FolderCopy(*destination).copy(source, *destination + "/" + candidate);
+    else
+      failure = copy_file(source, *destination, candidate);
+    if (failure) return Answer::error(*failure);
+    names.push_back(candidate);
+  }
+  return Answer::success(std::move(names));
+}
+}  // namespace
+
+void register_import_paths(CommandTable& table) {
+  table.add({"import_paths", {{"relDest", ArgKind::text}, {"paths", ArgKind::text_list}}, RunOn::main, import_paths});
+}
+}  // namespace qv

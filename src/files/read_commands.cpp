@@ -1,0 +1,50 @@
+#include <glib.h>
+#include <sys/stat.h>
+
+#include "files/file_command_groups.hpp"
+#include "files/workspace_paths.hpp"
+#include "files/workspace_root.hpp"
+#include "lib/app.hpp"
+#include "lib/os_error.hpp"
+#include "lib/regular_file.hpp"
+#include "lib/utf8.hpp"
+
+namespace qv {
+namespace {
+constexpr std::uint64_t kTextPreviewLimit = 5 * 1024 * 1024;
+
+Outcome<std::string> existing_entry(App& app, const Args& args) {
+  auto root = require_workspace(app);
+  if (!root) return root;
+  return resolve_in_workspace(*root, args.text("relPath"), true);
+}
+
+Answer read_file_base64(App& app, const Args& args) {
+  auto path = existing_entry(app, args);
+  if (!path) return Answer::error(path.error());
+  std::string bytes;
+  if (auto failure = read_regular_file(*path, bytes)) return Answer::error(*failure);
+  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+  std::string encoded(text);
+  g_free(text);
+  return Answer::success(std::move(encoded));
+}
+
+Answer read_text_file(App& app, const Args& args) {
+  auto path = existing_entry(app, args);
+  if (!path) return Answer::error(path.error());
+  struct stat st {};
+  if (stat(path->c_str(), &st) != 0) return Answer::error(last_os_error());
+  if (static_cast<std::uint64_t>(st.st_size) > kTextPreviewLimit)
+    return Answer::error("file too large to preview (" + std::to_string(st.st_size / (1024 * 1024)) + " MB)");
+  std::string bytes;
+  if (auto failure = read_regular_file(*path, bytes)) return Answer::error(*failure);
+  return Answer::success(decode_utf8_lossy(bytes));
+}
+}  // namespace
+
+void register_read_commands(CommandTable& table) {
+  table.add({"read_file_base64", {{"relPath", ArgKind::text}}, RunOn::main, read_file_base64});
+  table.add({"read_text_file", {{"relPath", ArgKind::text}}, RunOn::main, read_text_file});
+}
+}  // namespace qv
