@@ -127,7 +127,7 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
 TEST(WindowSmoke, SecondLaunchHandsOverAndEnds) {
   WindowSession session;
   const fs::path socket = session.runtime / "app.quorvella.desktop-sic";
-  const std::string first = session.prefix() + "exec " QUORVELLA_PROGRAM " 2>/dev/null";
+  const std::string first = "exec " + session.prefix() + QUORVELLA_PROGRAM " 2>/dev/null";
   pid_t running = fork();
   if (running == 0) {
     setpgid(0, 0);
