@@ -34,7 +34,7 @@ describe('the page and its policy', () => {
       const response = await fetch(`${host.url}${path}`);
       expect(response.headers.get('content-type')).toBe('text/html');
       const policy = response.headers.get('content-security-policy') ?? '';
-      expect(policy).toMatch(/script-src 'self'( 'sha256-[A-Za-z0-9+/=]+'){3};/);
+      expect(policy).toMatch(/script-src 'self'( 'sha256-[A-Za-z0-9+/=]+'){2};/);
       expect(policy.split('; ').map((d) => d.split(' ')[0])).toEqual([
         'default-src', 'img-src', 'media-src', 'font-src', 'style-src', 'script-src', 'connect-src', 'frame-src',
       ]);

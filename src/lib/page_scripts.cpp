@@ -27,18 +27,6 @@ constexpr const char* kOpenerScript = R"JS((function () {
   });
 })();)JS";
 
-constexpr const char* kDialogScript = R"JS((function () {
-  var call = function (cmd, args) {
-    var q = window.__QUORVELLA__;
-    return q && q.invoke ? q.invoke(cmd, args) : Promise.reject('bridge not ready');
-  };
-  window.alert = function (message) {
-    return call('plugin:dialog|message', { message: String(message) });
-  };
-  window.confirm = function (message) {
-    return call('plugin:dialog|confirm', { message: String(message) });
-  };
-})();)JS";
 }  // namespace
 
 std::vector<std::string> injected_page_scripts(const std::string& bridge_key) {
@@ -46,6 +34,6 @@ std::vector<std::string> injected_page_scripts(const std::string& bridge_key) {
   std::string literal = json(bridge_key).dump();
   for (auto at = literal.find('/'); at != std::string::npos; at = literal.find('/', at + 2)) literal.insert(at, "\\");
   const std::string globals = "window.__QUORVELLA__ = { key: " + literal + " };";
-  return {globals, kOpenerScript, kDialogScript};
+  return {globals, kOpenerScript};
 }
 }  // namespace qv

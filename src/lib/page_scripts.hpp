@@ -4,6 +4,7 @@
 
 namespace qv {
 // The scripts the shell puts into the app origin's top frame, before the page's own: the bridge's
-// globals with this launch's key, the opener's link-click handler and the dialog service's alert/confirm.
+// globals with this launch's key and the opener's link-click handler. alert and confirm stay the web
+// view's own, which shows them as native message and confirmation boxes.
 std::vector<std::string> injected_page_scripts(const std::string& bridge_key);
 }  // namespace qv
