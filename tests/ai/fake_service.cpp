@@ -44,7 +44,11 @@ FakeService::FakeService(const json& routes, bool tls) {
     while (child_->read_line(entry)) {
       {
         std::lock_guard lock(mutex_);
-        received_.push_back(json::parse(entry));
+        json parsed = json::parse(entry);
+        if (parsed.contains("synced"))
+          ++syncs_;
+        else
+          received_.push_back(std::move(parsed));
       }
       arrived_.notify_all();
     }
@@ -57,13 +61,12 @@ FakeService::~FakeService() {
 }
 
 std::vector<json> FakeService::received() {
-  std::lock_guard lock(mutex_);
-  return received_;
-}
-
-bool FakeService::wait_received(std::size_t count, std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  return arrived_.wait_for(lock, limit, [&] { return received_.size() >= count; });
+  const std::size_t wanted = syncs_ + 1;
+  child_->write("sync\n");
+  if (!arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return syncs_ >= wanted; }))
+    throw std::runtime_error("the fake service did not answer a sync");
+  return received_;
 }
 
 json delta_line(const std::string& text) {

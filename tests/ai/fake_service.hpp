@@ -25,10 +25,8 @@ class FakeService {
   explicit FakeService(const json& routes, bool tls = true);
   ~FakeService();
   const std::string& base_url() const { return base_url_; }
-  // The requests received so far, oldest first.
+  // Every request the fake has logged so far, oldest first (a round trip makes sure none is still in the pipe).
   std::vector<json> received();
-  // Waits until at least `count` requests arrived; answers whether they did in time.
-  bool wait_received(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
  private:
   std::unique_ptr<ChildPipes> child_;
@@ -37,6 +35,7 @@ class FakeService {
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::vector<json> received_;
+  std::size_t syncs_ = 0;
 };
 
 // Helpers for scripted responses.

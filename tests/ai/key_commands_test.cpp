@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "ai_test_app.hpp"
-#include "support/temp_dir.hpp"
 
 namespace qv::test {
 namespace {
@@ -166,6 +165,16 @@ TEST_F(KeyCommands, NoResponseMeansTheServiceCouldNotBeReached) {
   EXPECT_FALSE(secret_tool_lookup("groq"));
 }
 
+std::string whole_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::error_code gone;  // a file another test removed meanwhile reads as empty
+  std::string bytes;
+  bytes.resize(std::filesystem::file_size(path, gone));
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
 // Every path a key takes (check, save, chat, clear), then no file under HOME, the source tree or the build
 // tree holds it, in UTF-8 or UTF-16.
 TEST_F(KeyCommands, KeysLeaveNoTraceInFiles) {
@@ -183,21 +192,27 @@ TEST_F(KeyCommands, KeysLeaveNoTraceInFiles) {
 
   std::string utf16;
   for (char c : key) utf16 += std::string{c, '\0'};
-  std::vector<std::filesystem::path> roots = {QUORVELLA_SOURCE_DIR, QUORVELLA_BINARY_DIR};
+  const std::filesystem::path source = QUORVELLA_SOURCE_DIR, binary = QUORVELLA_BINARY_DIR;
+  std::vector<std::filesystem::path> roots = {source, binary};
   if (const char* home = std::getenv("HOME")) roots.emplace_back(home);
+  // Folders no step of this test writes to: dependencies, history and the other build trees.
+  auto skipped = [&](const std::filesystem::path& dir) {
+    const std::string name = dir.filename().string();
+    return name == "node_modules" || name == ".git" ||
+           (dir.parent_path() == source && name.starts_with("build") && dir != binary);
+  };
   std::size_t scanned = 0;
   for (const auto& root : roots) {
     std::error_code ec;
     auto it = std::filesystem::recursive_directory_iterator(
         root, std::filesystem::directory_options::skip_permission_denied, ec);
     for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      const auto name = it->path().filename().string();
-      if (it->is_directory() && (name == "node_modules" || name == ".git")) {
+      if (it->is_directory(ec) && skipped(it->path())) {
         it.disable_recursion_pending();
         continue;
       }
-      if (!it->is_regular_file() || it->file_size() > (64u << 20)) continue;
-      const std::string bytes = read_file(it->path());
+      if (!it->is_regular_file(ec) || it->file_size(ec) > (64u << 20)) continue;
+      const std::string bytes = whole_file(it->path());
       ++scanned;
       EXPECT_EQ(bytes.find(key), std::string::npos) << it->path();
       EXPECT_EQ(bytes.find(utf16), std::string::npos) << it->path();

@@ -2,8 +2,9 @@
 """A scripted OpenAI-compatible service on 127.0.0.1 for the assistant's tests.
 
 Reads one JSON scenario line from stdin, prints {"port": n}, then one JSON line per request it received
-(method, path, authorization, content type, body) on stdout. It stops when stdin closes or its lifetime
-ends. Nothing is written to files.
+(method, path, authorization, content type, body) on stdout; a "sync" line on stdin is answered with
+{"synced": true} after every request logged so far. It stops when stdin closes or its lifetime ends.
+Nothing is written to files.
 
 Scenario: {"routes": {"/path": [response, ...]}}. Each request to a path takes the next response; the
 last one repeats. A response has:
@@ -114,7 +115,10 @@ def main():
     stop = threading.Event()
 
     def stop_on_eof():
-        sys.stdin.read()
+        # A "sync" line is answered once every request logged before it has been written out.
+        for line in sys.stdin:
+            if line.strip() == "sync":
+                log({"synced": True})
         stop.set()
 
     threading.Thread(target=stop_on_eof, daemon=True).start()
