@@ -1,4 +1,4 @@
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
@@ -8,6 +8,12 @@ let browser: Browser;
 let host: Host;
 let page: Page;
 let parent: string;
+
+declare global {
+  interface Window {
+    heardEvents?: string[];
+  }
+}
 
 beforeAll(async () => {
   browser = await launchBrowser();
@@ -22,30 +28,39 @@ afterAll(async () => {
   if (parent) rmSync(parent, { recursive: true, force: true });
 });
 
-test('choosing a new folder seeds it, saves it and sends both reload events in order', async () => {
-  const workspace = join(parent, 'Courses', 'Quorvella');
-  const { answer, heard } = await page.evaluate(async (path) => {
+test('a new workspace is seeded, saved and announced, and outside data writes reach the page', async () => {
+  // The page subscribes to both reload events and records them in arrival order.
+  await page.evaluate(async () => {
     const q = window.__QUORVELLA__!;
-    const heard: string[] = [];
+    window.heardEvents = [];
     const source = new EventSource(`/events?key=${encodeURIComponent(q.key)}`);
     const opened = new Promise((r) => source.addEventListener('open', r));
     for (const name of ['fs-changed', 'data-changed']) {
       await q.invoke!('plugin:event|listen', { event: name, target: { kind: 'Any' }, handler: 1 });
-      source.addEventListener(name, () => heard.push(name));
+      source.addEventListener(name, () => window.heardEvents!.push(name));
     }
     await opened;
-    const answer = await q.invoke!<{ workspaceDir: string }>('set_workspace', { path });
-    const deadline = Date.now() + 5000;
-    while (heard.length < 2 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 20));
-    source.close();
-    return { answer, heard };
-  }, workspace);
+  });
 
+  const workspace = join(parent, 'Courses', 'Quorvella');
+  const answer = await page.evaluate(
+    (path) => window.__QUORVELLA__!.invoke!<{ workspaceDir: string }>('set_workspace', { path }),
+    workspace,
+  );
   expect(answer.workspaceDir).toBe(workspace);
-  expect(heard).toEqual(['fs-changed', 'data-changed']);
+  expect(Object.keys(answer).slice(0, 3)).toEqual(['schemaVersion', 'workspaceDir', 'setupComplete']);
+  await page.waitForFunction(() => window.heardEvents!.length >= 2);
+  expect(await page.evaluate(() => window.heardEvents)).toEqual(['fs-changed', 'data-changed']);
+
   expect(readFileSync(join(workspace, '.quorvella', 'todos.json'), 'utf8')).toBe('[]\n');
   expect(readFileSync(join(workspace, 'CLAUDE.md'), 'utf8')).toMatch(/^# Quorvella workspace\r\n/);
   const saved = JSON.parse(readFileSync(join(host.configDir, 'config.json'), 'utf8'));
   expect(saved.workspaceDir).toBe(workspace);
-  expect(await host.invoke('read_data_json', { name: 'calendar' })).toEqual([]);
+
+  // Another program writes the to-do file; the watcher tells the page, and the page reads it back.
+  writeFileSync(join(workspace, '.quorvella', 'todos.json'), '[{"id": "t1", "text": "Read chapter 2", "done": false}]');
+  await page.waitForFunction(() => window.heardEvents!.slice(2).includes('data-changed'));
+  expect(await host.invoke('read_data_json', { name: 'todos' })).toEqual([
+    { id: 't1', text: 'Read chapter 2', done: false },
+  ]);
 });

@@ -5,7 +5,8 @@
 
 namespace qv {
 namespace {
-Answer record_answer(const Config& config) { return Answer::success(json(config_to_value(config))); }
+// Sent as text so the page receives the keys in record order.
+Answer record_answer(const Config& config) { return Answer::success_text(config_answer_text(config)); }
 
 Answer get_config(App& app, const Args&) {
   ConfigState& state = app.state.get<ConfigState>();

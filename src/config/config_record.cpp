@@ -153,5 +153,9 @@ std::optional<Config> config_from_file_text(std::string_view text) {
   return config;
 }
 
+std::string config_answer_text(const Config& config) {
+  return config_to_value(config).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
 std::string config_file_text(const Config& config) { return write_json_file_text(config_to_value(config)); }
 }  // namespace qv

@@ -42,6 +42,9 @@ std::optional<std::string> config_from_value(const json& value, Config& out);
 // twice. Nothing when the text is no valid record.
 std::optional<Config> config_from_file_text(std::string_view text);
 
+// The record as a command answers it: compact JSON text in record order.
+std::string config_answer_text(const Config& config);
+
 // The file's bytes: the record in record order in the project's JSON layout.
 std::string config_file_text(const Config& config);
 }  // namespace qv

@@ -33,7 +33,7 @@ Answer set_workspace(App& app, const Args& args) {
   start_watcher(app, path);
   app.emit("fs-changed");
   app.emit("data-changed");
-  return Answer::success(json(config_to_value(copy)));
+  return Answer::success_text(config_answer_text(copy));
 }
 }  // namespace
 

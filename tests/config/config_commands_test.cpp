@@ -12,7 +12,9 @@ namespace qv {
 namespace {
 namespace fs = std::filesystem;
 
-json record_json(const Config& c) { return json(config_to_value(c)); }
+// The answer text of a record, keys in record order, and an answered record read back.
+std::string record_body(const Config& c) { return config_to_value(c).dump(); }
+json record_of(const Answer& a) { return json::parse(a.json_body()); }
 
 class ConfigCommands : public ::testing::Test {
  protected:
@@ -37,14 +39,18 @@ TEST_F(ConfigCommands, StartWithoutAFileCreatesOnlyTheFolder) {
   EXPECT_FALSE(fs::exists(folder / "config.json"));
   Answer answer = host->call("get_config");
   ASSERT_TRUE(answer.ok);
-  EXPECT_EQ(answer.value, record_json(config_default()));
+  EXPECT_EQ(answer.json_body(),
+            R"({"schemaVersion":1,"workspaceDir":null,"setupComplete":false,"tutorialComplete":false,)"
+            R"("tutorialChaptersSeen":[],"folderIcons":{},"theme":"light","terminalEnabled":true,)"
+            R"("terminalNoticeSeen":false,"arcadeGame":"climb","arcadeSkin":"press","lastSeenVersion":null,)"
+            R"("aiChoice":null,"aiOrder":[]})");
 }
 
 TEST_F(ConfigCommands, DamagedFileGivesDefaultsAndStaysUntilTheFirstSave) {
   fs::create_directories(folder);
   test::write_file(folder / "config.json", R"({"theme": "a", "theme": "b"})");
   start();
-  EXPECT_EQ(host->call("get_config").value, record_json(config_default()));
+  EXPECT_EQ(host->call("get_config").json_body(), record_body(config_default()));
   EXPECT_EQ(stored(), R"({"theme": "a", "theme": "b"})");
   ASSERT_TRUE(host->call("patch_config", {{"patch", {{"theme", "dark"}}}}).ok);
   EXPECT_EQ(stored(), config_file_text(config_from_file_text(R"({"theme": "dark"})").value()));
@@ -91,15 +97,15 @@ TEST_F(ConfigCommands, PatchesGiveTheirRecordAndFile) {
     if (!c.change) {
       ASSERT_FALSE(answer.ok);
       EXPECT_EQ(answer.value, c.error);
-      EXPECT_EQ(host->call("get_config").value, record_json(base));
+      EXPECT_EQ(host->call("get_config").json_body(), record_body(base));
       EXPECT_EQ(stored(), config_file_text(base));
       continue;
     }
     Config expected = base;
     c.change(expected);
     ASSERT_TRUE(answer.ok) << answer.value;
-    EXPECT_EQ(answer.value, record_json(expected));
-    EXPECT_EQ(host->call("get_config").value, record_json(expected));
+    EXPECT_EQ(answer.json_body(), record_body(expected));
+    EXPECT_EQ(host->call("get_config").json_body(), record_body(expected));
     EXPECT_EQ(stored(), config_file_text(expected));
   }
 }
@@ -120,18 +126,18 @@ TEST_F(ConfigCommands, FolderIconsStaySortedAndNullRemoves) {
   ASSERT_TRUE(host->call("set_folder_icon", {{"relPath", "b"}, {"icon", {{"kind", "emoji"}, {"value", "🅱"}}}}).ok);
   Answer answer = host->call("set_folder_icon", {{"relPath", "a"}, {"icon", 1}});
   ASSERT_TRUE(answer.ok);
-  EXPECT_EQ(answer.value["folderIcons"], json({{"a", 1}, {"b", {{"kind", "emoji"}, {"value", "🅱"}}}}));
+  EXPECT_EQ(record_of(answer)["folderIcons"], json({{"a", 1}, {"b", {{"kind", "emoji"}, {"value", "🅱"}}}}));
   EXPECT_LT(stored().find("\"a\": 1"), stored().find("\"b\": {"));
 
   fs::remove(folder / "config.json");
   Answer unchanged = host->call("set_folder_icon", {{"relPath", "none"}, {"icon", nullptr}});
   ASSERT_TRUE(unchanged.ok);
-  EXPECT_EQ(unchanged.value, answer.value);
+  EXPECT_EQ(unchanged.json_body(), answer.json_body());
   EXPECT_TRUE(fs::exists(folder / "config.json"));
 
   Answer removed = host->call("set_folder_icon", {{"relPath", "a"}});
   ASSERT_TRUE(removed.ok);
-  EXPECT_EQ(removed.value["folderIcons"], json({{"b", {{"kind", "emoji"}, {"value", "🅱"}}}}));
+  EXPECT_EQ(record_of(removed)["folderIcons"], json({{"b", {{"kind", "emoji"}, {"value", "🅱"}}}}));
 }
 
 TEST_F(ConfigCommands, SaveFailuresAnswerTheOsTextAndKeepTheChangeInMemory) {
@@ -139,18 +145,18 @@ TEST_F(ConfigCommands, SaveFailuresAnswerTheOsTextAndKeepTheChangeInMemory) {
   fs::create_directories(folder.parent_path());
   test::write_file(folder, "in the way");
   start();
-  EXPECT_EQ(host->call("get_config").value, record_json(config_default()));
+  EXPECT_EQ(host->call("get_config").json_body(), record_body(config_default()));
   Answer patched = host->call("patch_config", {{"patch", {{"theme", "dark"}}}});
   ASSERT_FALSE(patched.ok);
   EXPECT_EQ(patched.value, "Not a directory (os error 20)");
-  EXPECT_EQ(host->call("get_config").value["theme"], "dark");
+  EXPECT_EQ(record_of(host->call("get_config"))["theme"], "dark");
 
   fs::remove(folder);
   fs::create_directories(folder / "config.json");
   Answer icon = host->call("set_folder_icon", {{"relPath", "a"}, {"icon", 1}});
   ASSERT_FALSE(icon.ok);
   EXPECT_EQ(icon.value, "Is a directory (os error 21)");
-  EXPECT_EQ(host->call("get_config").value["folderIcons"], json({{"a", 1}}));
+  EXPECT_EQ(record_of(host->call("get_config"))["folderIcons"], json({{"a", 1}}));
 }
 
 TEST_F(ConfigCommands, SecondSetupKeepsTheFirstRecord) {
@@ -158,7 +164,7 @@ TEST_F(ConfigCommands, SecondSetupKeepsTheFirstRecord) {
   ASSERT_TRUE(host->call("patch_config", {{"patch", {{"theme", "dark"}}}}).ok);
   test::write_file(folder / "config.json", config_file_text(config_default()));
   host->on_main([this] { setup(host->app()); });
-  EXPECT_EQ(host->call("get_config").value["theme"], "dark");
+  EXPECT_EQ(record_of(host->call("get_config"))["theme"], "dark");
 }
 
 TEST_F(ConfigCommands, DevCommands) {

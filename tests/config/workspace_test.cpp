@@ -15,6 +15,8 @@ namespace qv {
 namespace {
 namespace fs = std::filesystem;
 
+json record_of(const Answer& a) { return json::parse(a.json_body()); }
+
 std::vector<std::string> event_names(test::TestApp& host) {
   std::vector<std::string> names;
   for (const auto& e : host.events()) names.push_back(e.name);
@@ -76,7 +78,7 @@ TEST_F(SetWorkspace, NewFolderIsSeededSavedAndAnnounced) {
   const fs::path w = root / "a" / "b" / "Quorvella";
   Answer answer = choose(w);
   ASSERT_TRUE(answer.ok) << answer.value;
-  EXPECT_EQ(answer.value["workspaceDir"], w.string());
+  EXPECT_EQ(record_of(answer)["workspaceDir"], w.string());
   EXPECT_EQ(files_below(w), (std::map<std::string, std::string>{
                                 {"CLAUDE.md", claude_notes_text()},
                                 {".quorvella/README.md", data_folder_readme_text()},
@@ -85,7 +87,7 @@ TEST_F(SetWorkspace, NewFolderIsSeededSavedAndAnnounced) {
                             }));
   Config saved = config_from_file_text(test::read_file(config / "config.json")).value();
   EXPECT_EQ(saved.workspace_dir, w.string());
-  EXPECT_EQ(host.call("get_config").value, answer.value);
+  EXPECT_EQ(host.call("get_config").json_body(), answer.json_body());
   ASSERT_TRUE(host.wait_for([](const auto& events) { return events.size() >= 2; }));
   EXPECT_EQ(event_names(host), (std::vector<std::string>{"fs-changed", "data-changed"}));
   test::write_file(w / "notes.txt", "x");
@@ -188,7 +190,7 @@ TEST_F(SetWorkspace, FailuresStopBeforeAnythingIsSaved) {
     EXPECT_EQ(answer.value, c.error) << c.path;
   }
   EXPECT_FALSE(fs::exists(config / "config.json"));
-  EXPECT_EQ(host.call("get_config").value["workspaceDir"], nullptr);
+  EXPECT_EQ(record_of(host.call("get_config"))["workspaceDir"], nullptr);
   EXPECT_TRUE(host.events().empty());
 }
 
@@ -199,7 +201,7 @@ TEST_F(SetWorkspace, SaveFailureKeepsTheChoiceInMemoryOnly) {
   Answer answer = choose(w);
   ASSERT_FALSE(answer.ok);
   EXPECT_EQ(answer.value, "Is a directory (os error 21)");
-  EXPECT_EQ(host.call("get_config").value["workspaceDir"], w.string());
+  EXPECT_EQ(record_of(host.call("get_config"))["workspaceDir"], w.string());
   EXPECT_TRUE(fs::exists(w / ".quorvella" / "todos.json"));
   for (const auto& name : event_names(host)) EXPECT_TRUE(name.starts_with("pty-")) << name;
   EXPECT_EQ(live_sessions(host), 1u);
@@ -223,12 +225,16 @@ class StartUp : public ::testing::Test {
   test::TestApp host;
 };
 
-TEST_F(StartUp, StoredWorkspaceIsAdmitted) {
-  fs::create_directories(root / "w");
-  test::write_file(root / "w" / "a.txt", "x");
+TEST_F(StartUp, StoredWorkspaceIsAdmittedAndWatched) {
+  fs::create_directories(root / "w" / "docs");
+  test::write_file(root / "w" / "docs" / "a.txt", "x");
   start_with(root / "w");
-  EXPECT_TRUE(host.app().asset_scope.resolve((root / "w" / "a.txt").string()));
+  EXPECT_TRUE(host.app().asset_scope.resolve((root / "w" / "docs" / "a.txt").string()));
   EXPECT_FALSE(fs::exists(root / "w" / ".quorvella"));
+  EXPECT_FALSE(fs::exists(root / "w" / "CLAUDE.md"));
+  test::write_file(root / "w" / "docs" / "b.txt", "outside write");
+  EXPECT_TRUE(host.wait_for([](const auto& events) { return !events.empty(); }));
+  EXPECT_EQ(event_names(host), std::vector<std::string>{"fs-changed"});
 }
 
 TEST_F(StartUp, DeletedWorkspaceStaysInTheRecordAndIsNotCreated) {
@@ -236,6 +242,9 @@ TEST_F(StartUp, DeletedWorkspaceStaysInTheRecordAndIsNotCreated) {
   EXPECT_FALSE(fs::exists(root / "gone"));
   EXPECT_EQ(host.app().state.get<ConfigState>().record.workspace_dir, (root / "gone").string());
   EXPECT_FALSE(current_workspace(host.app()));
+  fs::create_directories(root / "gone");
+  test::write_file(root / "gone" / "a.txt", "x");
+  EXPECT_FALSE(host.app().asset_scope.resolve((root / "gone" / "a.txt").string()));
 }
 
 // The notes files use CRLF throughout and describe the data files with the keys the views write.
