@@ -11,6 +11,9 @@ AppManifest build_app_manifest(const AssetTable& assets) {
   AppManifest manifest;
   manifest.window.title = manifest.product_name;
   manifest.assets = &assets;
+  manifest.updater_endpoints = {std::string(build_settings::update_host) +
+                                "/updates/{{target}}/{{arch}}/{{current_version}}"};
+  manifest.updater_pubkey = build_settings::update_pubkey;
   return manifest;
 }
 

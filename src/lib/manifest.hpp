@@ -31,6 +31,9 @@ struct AppManifest {
   std::string package_name = "quorvella";
   WindowSpec window;
   const AssetTable* assets = nullptr;
+  // The updater service's settings: its endpoints and the update signer's public key.
+  std::vector<std::string> updater_endpoints;
+  std::string updater_pubkey;
 };
 
 AppManifest build_app_manifest(const AssetTable& assets);

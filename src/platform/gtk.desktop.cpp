@@ -108,8 +108,13 @@ void GtkShellServices::restart() {
   execv(executable_.c_str(), argv.data());
 }
 
-void GtkShellServices::updater(const std::string&, const json&, Respond respond) {
-  respond(Answer::error("the updater is not available yet"), 0);
+void GtkShellServices::start_updater(App& app, UpdaterSettings settings) {
+  app_ = &app;
+  updater_ = std::make_unique<Updater>(std::move(settings));
+}
+
+void GtkShellServices::updater(const std::string& command, const json& args, Respond respond) {
+  run_updater_command(*app_, *updater_, command, args, std::move(respond));
 }
 
 std::string running_executable() {

@@ -2,7 +2,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "lib/shell_services.hpp"
+#include "updater/updater.hpp"
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -14,6 +17,8 @@ class GtkShellServices : public ShellServices {
   GtkShellServices(std::string executable, std::vector<std::string> argv)
       : executable_(std::move(executable)), argv_(std::move(argv)) {}
   void set_window(GtkWindow* window) { window_ = window; }
+  // The updater starts with the manifest's settings once the manifest is built.
+  void start_updater(App& app, UpdaterSettings settings);
 
   std::optional<std::string> open_with_system(const std::string& target) override;
   std::optional<std::string> reveal_in_folder(const std::string& path) override;
@@ -26,6 +31,8 @@ class GtkShellServices : public ShellServices {
   std::string executable_;
   std::vector<std::string> argv_;
   GtkWindow* window_ = nullptr;
+  App* app_ = nullptr;
+  std::unique_ptr<Updater> updater_;
 };
 
 // The running program's own file, read before anything could replace it.

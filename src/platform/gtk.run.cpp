@@ -95,11 +95,15 @@ void run(int argc, char** argv, const RunHooks& hooks) {
   auto* app = new App();
   // The shell's services: opener, dialog, os, updater and process answer the page's "plugin:" commands;
   // the single-instance guard acts below.
-  auto* services = new GtkShellServices(running_executable(), args);
+  const std::string executable = running_executable();
+  auto* services = new GtkShellServices(executable, args);
   auto* manifest = new AppManifest;
   prepare_app(*app);
   if (hooks.prepare) hooks.prepare(*app);
   build_manifest_on_startup_thread(*manifest);
+  // The services start in their order: the updater reads its settings from the manifest.
+  services->start_updater(*app, {manifest->updater_endpoints.front(), manifest->updater_pubkey, manifest->version,
+                                 executable, "", std::chrono::seconds(30)});
 
   // The single-instance guard, before any window exists.
   SingleInstanceGuard* guard = nullptr;

@@ -1,0 +1,58 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "lib/dispatcher.hpp"
+#include "lib/json.hpp"
+#include "updater/update_release.hpp"
+
+namespace qv {
+class App;
+
+struct UpdaterSettings {
+  std::string endpoint;         // an https URL with {{target}}, {{arch}} and {{current_version}}
+  std::string pubkey;           // the signer's minisign public key (Base64 of the key file)
+  std::string current_version;
+  std::string install_path;     // the file an installed update replaces: the program's own
+  std::string ca_file;          // empty: the system's certificate authorities
+  std::chrono::seconds timeout{30};
+};
+
+// The updater service: asks the update server for a newer release, downloads its file, accepts it only
+// when its minisign signature verifies against the settings' key, and installs it over the program's file.
+// Each call blocks; the page commands run them as jobs.
+class Updater {
+ public:
+  static constexpr std::size_t max_download = 512u * 1024 * 1024;
+
+  explicit Updater(UpdaterSettings settings) : settings_(std::move(settings)) {}
+
+  // Null when no newer release is offered; else {rid, version, currentVersion, date, body}.
+  std::variant<json, std::string> check();
+  // Downloads and verifies the release `rid` names, keeping the verified file in memory.
+  std::optional<std::string> download(std::uint32_t rid);
+  // Writes the verified file of `rid` over the program's file, whole or not at all.
+  std::optional<std::string> install(std::uint32_t rid);
+
+ private:
+  struct Offer {
+    Release release;
+    std::optional<std::string> verified;
+  };
+  std::variant<std::string, std::string> fetch(const std::string& url, std::size_t limit, long& status);
+
+  UpdaterSettings settings_;
+  std::mutex mutex_;
+  std::uint32_t next_rid_ = 0;
+  std::map<std::uint32_t, Offer> offers_;
+};
+
+// Runs "check", "download", "install" or "download_and_install" ({rid}) as a job and answers on the main
+// thread.
+void run_updater_command(App& app, Updater& updater, const std::string& command, const json& args, Respond respond);
+}  // namespace qv

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "fake_service.hpp"
+#include "lib/app.hpp"
+#include "minisign_signer.hpp"
+#include "support/recording_channel.hpp"
+#include "support/temp_dir.hpp"
+#include "updater/minisign.hpp"
+#include "updater/update_release.hpp"
+#include "updater/updater.hpp"
+
+namespace qv {
+namespace {
+TEST(Minisign, VerifiesBothFormsAndTheTrustedComment) {
+  test::MinisignSigner signer;
+  auto key = read_minisign_public_key(signer.public_key_setting());
+  ASSERT_TRUE(key);
+  const std::string file = "the new program\n";
+  for (bool prehashed : {false, true}) {
+    const std::string signature = signer.sign(file, prehashed);
+    EXPECT_EQ(verify_minisign(*key, file, signature), std::nullopt) << prehashed;
+    EXPECT_EQ(verify_minisign(*key, file, test::base64(signature)), std::nullopt) << "as Base64";
+    EXPECT_EQ(verify_minisign(*key, "the new program!\n", signature), "the signature does not match the file");
+    std::string forged = signature;
+    forged.replace(forged.find("timestamp:1"), 11, "timestamp:2");
+    EXPECT_EQ(verify_minisign(*key, file, forged), "the trusted comment's signature does not match");
+  }
+  test::MinisignSigner stranger;
+  EXPECT_EQ(verify_minisign(*key, file, stranger.sign(file, true)), "the signature was made with another key");
+  EXPECT_EQ(verify_minisign(*key, file, "not a signature"), "the signature is not a minisign signature");
+  EXPECT_FALSE(read_minisign_public_key("bm90IGEga2V5"));
+}
+
+TEST(UpdateRelease, EndpointVersionsAndRecords) {
+  EXPECT_EQ(fill_endpoint("https://u.example/updates/{{target}}/{{arch}}/{{current_version}}", "linux", "x86_64", "0.4.1"),
+            "https://u.example/updates/linux/x86_64/0.4.1");
+  struct Case {
+    const char* candidate;
+    const char* current;
+    bool newer;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"0.4.2", "0.4.1", true},
+                                                  {"v0.5.0", "0.4.1", true},
+                                                  {"0.10.0", "0.9.9", true},
+                                                  {"0.4.1", "0.4.1", false},
+                                                  {"0.4.0", "0.4.1", false},
+                                                  {"0.4.1", "0.4.1-beta.1", true},
+                                                  {"0.4.2-beta.1", "0.4.1", true},
+                                                  {"0.4.2-beta.1", "0.4.2", false},
+                                                  {"latest", "0.4.1", false}})
+    EXPECT_EQ(version_newer(c.candidate, c.current), c.newer) << c.candidate << " vs " << c.current;
+
+  auto flat = read_release({{"version", "0.5.0"}, {"notes", "n"}, {"url", "https://x/q"}, {"signature", "s"}}, "linux-x86_64");
+  ASSERT_TRUE(std::holds_alternative<Release>(flat));
+  EXPECT_EQ(std::get<Release>(flat).url, "https://x/q");
+  auto per_platform = read_release(
+      {{"version", "0.5.0"}, {"platforms", {{"linux-x86_64", {{"url", "https://x/l"}, {"signature", "s"}}}}}}, "linux-x86_64");
+  EXPECT_EQ(std::get<Release>(per_platform).url, "https://x/l");
+  auto missing = read_release({{"version", "0.5.0"}, {"platforms", json::object()}}, "linux-aarch64");
+  EXPECT_EQ(std::get<std::string>(missing), "the update server offers no release for linux-aarch64");
+  EXPECT_EQ(std::get<std::string>(read_release({{"url", "https://x"}}, "linux-x86_64")),
+            "the update server's release has no valid version");
+}
+
+class UpdaterTest : public ::testing::Test {
+ protected:
+  static std::string endpoint_path() { return "/updates/linux/" + machine_arch() + "/0.4.1"; }
+
+  UpdaterSettings settings(const test::FakeService& server) {
+    return {server.base_url() + "/updates/{{target}}/{{arch}}/{{current_version}}", signer_.public_key_setting(), "0.4.1",
+            (dir_ / "quorvella").string(), test::test_certificates().ca_file, std::chrono::seconds(5)};
+  }
+  json release(const test::FakeService& server, const std::string& signature) {
+    return {{"version", "0.5.0"},
+            {"notes", "Faster."},
+            {"pub_date", "2026-12-01T00:00:00Z"},
+            {"platforms", {{"linux-" + machine_arch(), {{"url", server.base_url() + "/files/q"}, {"signature", signature}}}}}};
+  }
+  Answer call(Updater& updater, const std::string& command, const json& args = json::object()) {
+    std::promise<Answer> answer;
+    test_app_.on_main([&] {
+      run_updater_command(test_app_.app(), updater, command, args,
+                          [&](const Answer& a, std::uint64_t) { answer.set_value(a); });
+    });
+    return answer.get_future().get();
+  }
+
+  test::MinisignSigner signer_;
+  test::TempDir dir_;
+  test::TestApp test_app_;
+};
+
+TEST_F(UpdaterTest, ChecksDownloadsVerifiesAndInstalls) {
+  const std::string program = "#!/bin/sh\necho new\n";
+  test::write_file(dir_ / "quorvella", "old program");
+  // The route of the release record is filled in once the server's address is known.
+  test::FakeService files(json{{"/files/q", json::array({{{"status", 200}, {"body", program}}})}});
+  const std::string signature = test::base64(signer_.sign(program, true));
+  test::FakeService server(json{{endpoint_path(), json::array({{{"status", 200}, {"body", release(files, signature).dump()}}})}});
+  Updater updater(settings(server));
+
+  Answer offer = call(updater, "check");
+  ASSERT_TRUE(offer.ok) << offer.value;
+  EXPECT_EQ(offer.value["version"], "0.5.0");
+  EXPECT_EQ(offer.value["currentVersion"], "0.4.1");
+  EXPECT_EQ(offer.value["body"], "Faster.");
+  EXPECT_EQ(call(updater, "install", {{"rid", offer.value["rid"]}}).value, "the update has not been downloaded");
+  Answer installed = call(updater, "download_and_install", {{"rid", offer.value["rid"]}});
+  ASSERT_TRUE(installed.ok) << installed.value;
+  EXPECT_EQ(test::read_file(dir_ / "quorvella"), program);
+  EXPECT_EQ(call(updater, "install", {{"rid", offer.value["rid"]}}).value,
+            "no update with id " + offer.value["rid"].dump());
+  EXPECT_EQ(call(updater, "download").value,
+            "invalid args `rid` for command `plugin:updater|download`: command plugin:updater|download missing required key rid");
+}
+
+TEST_F(UpdaterTest, RefusesWhatDoesNotVerifyAndOffersNothingOld) {
+  test::write_file(dir_ / "quorvella", "old program");
+  test::FakeService files(json{{"/files/q", json::array({{{"status", 200}, {"body", "tampered program"}}})}});
+  test::MinisignSigner stranger;
+  const json records = json::array({
+      {{"status", 200}, {"body", release(files, signer_.sign("the signed program", false)).dump()}},
+      {{"status", 200}, {"body", release(files, stranger.sign("tampered program", false)).dump()}},
+      {{"status", 200}, {"body", json({{"version", "0.4.1"}, {"url", "https://x"}, {"signature", "s"}}).dump()}},
+      {{"status", 204}, {"body", ""}},
+  });
+  test::FakeService server(json{{endpoint_path(), records}});
+  Updater updater(settings(server));
+
+  for (const char* refusal : {"the update was refused: the signature does not match the file",
+                              "the update was refused: the signature was made with another key"}) {
+    Answer offer = call(updater, "check");
+    ASSERT_TRUE(offer.ok) << offer.value;
+    EXPECT_EQ(call(updater, "download_and_install", {{"rid", offer.value["rid"]}}).value, refusal);
+  }
+  EXPECT_EQ(test::read_file(dir_ / "quorvella"), "old program");
+  EXPECT_EQ(call(updater, "check").value, nullptr) << "the same version is no update";
+  EXPECT_EQ(call(updater, "check").value, nullptr) << "204: no update";
+
+  UpdaterSettings plain = settings(server);
+  plain.endpoint = "http://127.0.0.1:1/updates/{{target}}";
+  Updater insecure(plain);
+  EXPECT_EQ(call(insecure, "check").value, "update URLs must use https: http://127.0.0.1:1/updates/linux");
+}
+}  // namespace
+}  // namespace qv
