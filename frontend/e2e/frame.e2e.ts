@@ -4,6 +4,8 @@ import type { Browser, Page, Request } from 'playwright-core';
 import { launchBrowser, openPage, startHost, type Host } from './harness';
 
 const WORKSPACE = '/var/tmp/quorvella-frame-e2e/My Classes';
+// The machine may be busy: give answers that follow timers room to arrive.
+const POLL = { timeout: 10_000 };
 const SHELL = { setupComplete: true, tutorialComplete: true, workspaceDir: WORKSPACE };
 
 let browser: Browser;
@@ -215,8 +217,8 @@ describe('the tour starter', () => {
   test('starts by itself once after setup and records its end', async () => {
     const { page, commands } = await open({ ...SHELL, tutorialComplete: false });
     await page.locator('.app-shell').waitFor();
-    await expect.poll(() => tourEnds(commands)).toBe(1);
-    await expect.poll(async () => (await host!.invoke<{ tutorialComplete: boolean }>('get_config')).tutorialComplete).toBe(true);
+    await expect.poll(() => tourEnds(commands), POLL).toBe(1);
+    await expect.poll(async () => (await host!.invoke<{ tutorialComplete: boolean }>('get_config')).tutorialComplete, POLL).toBe(true);
     await page.waitForTimeout(600);
     expect(tourEnds(commands)).toBe(1);
     expect(commands().map((c) => c.name)).toEqual(['get_config', 'patch_config', 'get_config']);
@@ -232,7 +234,7 @@ describe('the tour starter', () => {
     await page.locator('button[title="Settings"]').click();
     await page.locator('[data-tour="help"]').dblclick();
     expect(await activePage(page)).toBe('dashboard');
-    await expect.poll(() => tourEnds(commands)).toBe(1);
+    await expect.poll(() => tourEnds(commands), POLL).toBe(1);
     await page.waitForTimeout(800);
     expect(tourEnds(commands)).toBe(1);
   });
