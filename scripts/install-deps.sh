@@ -10,7 +10,7 @@ packages=(
   libbrotli-dev libsodium-dev libcurl4-openssl-dev libsecret-1-dev
   nlohmann-json3-dev libgtest-dev
   chromium xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
-  openssl python3 procps imagemagick
+  openssl python3 procps
 )
 
 missing=()

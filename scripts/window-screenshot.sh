@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Starts the real window under a virtual display with a throw-away HOME, waits until it has settled, and
-# saves a screenshot of the screen. Usage: scripts/window-screenshot.sh OUT.png [BUILD_DIR] [SECONDS]
+# Screenshot of the real window: starts `quorvella` on a fresh Xvfb display with a settings file that has
+# the first-run set-up done, waits, and writes the screen as PNG.
+# Usage: scripts/window-screenshot.sh BUILD_DIR OUT.png [SECONDS]
 set -euo pipefail
-out=$1 build=${2:-build} wait=${3:-25}
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"; fi
-home=$(mktemp -d /var/tmp/quorvella-shot-XXXXXX)
-runtime=$(mktemp -d /tmp/quorvella-shot-run-XXXXXX)
-HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" \
-  XDG_RUNTIME_DIR="$runtime" "$build/src/platform/quorvella" 2>/dev/null &
-program=$!
-sleep "$wait"
-import -window root "$out"
-kill "$program"
-wait "$program" 2>/dev/null || true
-rm -rf "$home" "$runtime"
+build=$(realpath "$1")
+out=$(realpath "$2")
+wait_s=${3:-6}
+work=$(mktemp -d /var/tmp/quorvella-shot-XXXXXX)
+# The web view's sandbox wants the runtime folder outside /var/tmp.
+run=$(mktemp -d /tmp/quorvella-run-XXXXXX)
+app='' xvfb=''
+trap '[ -n "$app" ] && kill -- -"$app" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait; rm -rf "$work" "$run"' EXIT
+mkdir -p "$work/home/.config/app.quorvella.desktop" "$work/home/Documents/Quorvella" "$work/fb"
+printf '{"workspaceDir": "%s", "setupComplete": true, "tutorialComplete": true}' "$work/home/Documents/Quorvella" \
+  >"$work/home/.config/app.quorvella.desktop/config.json"
+display=:$((100 + RANDOM % 400))
+Xvfb "$display" -screen 0 1600x1000x24 -fbdir "$work/fb" -nolisten tcp &
+xvfb=$!
+sleep 1
+env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+  XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$run" DISPLAY="$display" GTK_A11Y=none \
+  setsid dbus-run-session -- "$build/src/platform/quorvella" &
+app=$!
+sleep "$wait_s"
+kill -0 "$app" 2>/dev/null || { echo "quorvella ended early" >&2; exit 1; }
+python3 "$(dirname "$0")/xwd_to_png.py" "$work/fb/Xvfb_screen0" "$out"
