@@ -135,6 +135,14 @@ TEST(WindowSmoke, SecondLaunchHandsOverAndEnds) {
     _exit(127);
   }
   setpgid(running, running);
+  // The running instance and its display go, however the test ends.
+  struct EndGroup {
+    pid_t group;
+    ~EndGroup() {
+      kill(-group, SIGTERM);
+      waitpid(group, nullptr, 0);
+    }
+  } end_group{running};
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!fs::exists(socket) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -146,9 +154,6 @@ TEST(WindowSmoke, SecondLaunchHandsOverAndEnds) {
   const auto [out, status] = run_and_read("cd / && " + env + "timeout 20 " QUORVELLA_PROGRAM " /etc/hostname 2>&1");
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(waitpid(running, nullptr, WNOHANG), 0) << "the running instance must keep running";
-
-  kill(-running, SIGTERM);
-  waitpid(running, nullptr, 0);
 }
 }  // namespace
 }  // namespace qv
