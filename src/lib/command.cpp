@@ -38,14 +38,14 @@ bool is_optional(ArgKind kind) { return kind == ArgKind::optional_text || kind =
 
 std::optional<std::string> check_args(const std::string& command, const std::vector<ArgSpec>& specs,
                                       const json& args) {
-  for (const auto& spec : specs) {
-    const std::string prefix = "invalid args `" + spec.key + "` for command `" + command + "`: ";
-    const bool present = args.is_object() && args.contains(spec.key);
+  for (const auto& entry : specs) {
+    const std::string prefix = "invalid args `" + entry.key + "` for command `" + command + "`: ";
+    const bool present = args.is_object() && args.contains(entry.key);
     if (!present) {
-      if (is_optional(spec.kind)) continue;
-      return prefix + "command " + command + " missing required key " + spec.key;
+      if (is_optional(entry.kind)) continue;
+      return prefix + "command " + command + " missing required key " + entry.key;
     }
-    if (auto problem = check_value(spec.kind, args.at(spec.key))) return prefix + *problem;
+    if (auto problem = check_value(entry.kind, args.at(entry.key))) return prefix + *problem;
   }
   return std::nullopt;
 }
@@ -71,9 +71,9 @@ const json& Args::value(const std::string& key) const {
   return it == object_.end() ? null_value : *it;
 }
 
-void CommandTable::add(CommandSpec spec) {
-  std::string name = spec.name;
-  if (!commands_.emplace(name, std::move(spec)).second) {
+void CommandTable::add(CommandSpec entry) {
+  std::string name = entry.name;
+  if (!commands_.emplace(name, std::move(entry)).second) {
     std::fprintf(stderr, "command %s registered twice\n", name.c_str());
     std::abort();
   }
@@ -86,7 +86,7 @@ const CommandSpec* CommandTable::find(const std::string& name) const {
 
 std::vector<std::string> CommandTable::names() const {
   std::vector<std::string> out;
-  for (const auto& [name, spec] : commands_) out.push_back(name);
+  for (const auto& [name, entry] : commands_) out.push_back(name);
   return out;
 }
 }  // namespace qv

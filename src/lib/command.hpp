@@ -53,7 +53,7 @@ std::optional<std::string> check_args(const std::string& command, const std::vec
 class CommandTable {
  public:
   // A second registration of a name is a programming error and aborts.
-  void add(CommandSpec spec);
+  void add(CommandSpec entry);
   const CommandSpec* find(const std::string& name) const;
   std::vector<std::string> names() const;
 

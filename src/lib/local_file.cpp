@@ -40,10 +40,10 @@ std::string type_for(const std::string& path) {
 bool parse_range(const std::string& header, std::uint64_t size, std::uint64_t& first, std::uint64_t& last) {
   const std::string prefix = "bytes=";
   if (header.compare(0, prefix.size(), prefix) != 0 || header.find(',') != std::string::npos) return false;
-  const std::string spec = header.substr(prefix.size());
-  const auto dash = spec.find('-');
+  const std::string span = header.substr(prefix.size());
+  const auto dash = span.find('-');
   if (dash == std::string::npos || size == 0) return false;
-  const std::string a = spec.substr(0, dash), b = spec.substr(dash + 1);
+  const std::string a = span.substr(0, dash), b = span.substr(dash + 1);
   auto number = [](const std::string& s, std::uint64_t& out) {
     if (s.empty() || s.size() > 19 || !std::all_of(s.begin(), s.end(), ::isdigit)) return false;
     out = std::stoull(s);

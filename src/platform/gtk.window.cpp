@@ -33,11 +33,11 @@ void force_light_theme() {
   g_signal_connect(settings, "notify::gtk-theme-name", G_CALLBACK(again), nullptr);
 }
 
-GtkWindow* create_main_window(const WindowSpec& spec, GtkWidget* content) {
+GtkWindow* create_main_window(const WindowSpec& window_spec, GtkWidget* content) {
   auto* window = GTK_WINDOW(gtk_window_new());
-  gtk_window_set_title(window, spec.title.c_str());
-  gtk_window_set_default_size(window, spec.width, spec.height);
-  gtk_widget_set_size_request(GTK_WIDGET(window), spec.min_width, spec.min_height);
+  gtk_window_set_title(window, window_spec.title.c_str());
+  gtk_window_set_default_size(window, window_spec.width, window_spec.height);
+  gtk_widget_set_size_request(GTK_WIDGET(window), window_spec.min_width, window_spec.min_height);
   gtk_window_set_resizable(window, TRUE);
   gtk_window_set_child(window, content);
   return window;

@@ -9,7 +9,7 @@ struct WindowSpec;
 
 namespace qv::platform {
 // Window "main" as the manifest declares it, holding `content`; the system chooses its position.
-GtkWindow* create_main_window(const WindowSpec& spec, GtkWidget* content);
+GtkWindow* create_main_window(const WindowSpec& window_spec, GtkWidget* content);
 // Keeps the light theme whatever the system's setting.
 void force_light_theme();
 // Brings the window to the front with the focus when it is visible, not minimised and not already active.
