@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "config/config_state.hpp"
-#include "lib/app.hpp"
-#include "lib/command_groups.hpp"
-#include "lib/dispatcher.hpp"
+#include "core/app.hpp"
+#include "core/dispatcher.hpp"
+#include "files/file_commands.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/workspace_watcher.hpp"
-#include "lib/command_groups.hpp"
+
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
 

@@ -7,12 +7,26 @@ file(GLOB_RECURSE QUORVELLA_FRONTEND_SOURCES CONFIGURE_DEPENDS
   ${QUORVELLA_FRONTEND_DIR}/index.html ${QUORVELLA_FRONTEND_DIR}/vite.config.ts ${QUORVELLA_FRONTEND_DIR}/package-lock.json)
 list(FILTER QUORVELLA_FRONTEND_SOURCES EXCLUDE REGEX "\\.test\\.tsx?$")
 
+# The page's modules, installed from the lock file when missing or older than it.
+find_program(QUORVELLA_NPM npm)
+if(NOT QUORVELLA_NPM)
+  message(FATAL_ERROR "npm not found: run scripts/install-deps.sh, which installs Node.js and the page's modules")
+endif()
+set(QUORVELLA_NODE_MODULES_STAMP ${QUORVELLA_FRONTEND_DIR}/node_modules/.package-lock.json)
+add_custom_command(
+  OUTPUT ${QUORVELLA_NODE_MODULES_STAMP}
+  COMMAND ${QUORVELLA_NPM} ci --no-audit --no-fund
+  WORKING_DIRECTORY ${QUORVELLA_FRONTEND_DIR}
+  DEPENDS ${QUORVELLA_FRONTEND_DIR}/package-lock.json
+  COMMENT "Installing the page's modules"
+  VERBATIM)
+
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/dist.stamp
   COMMAND npx vite build --outDir ${QUORVELLA_DIST_DIR} --emptyOutDir
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/dist.stamp
   WORKING_DIRECTORY ${QUORVELLA_FRONTEND_DIR}
-  DEPENDS ${QUORVELLA_FRONTEND_SOURCES}
+  DEPENDS ${QUORVELLA_FRONTEND_SOURCES} ${QUORVELLA_NODE_MODULES_STAMP}
   COMMENT "Building the page"
   VERBATIM)
 
@@ -27,5 +41,5 @@ add_custom_command(
   VERBATIM)
 
 add_library(quorvella_assets STATIC ${QUORVELLA_ASSETS_CPP} ${QUORVELLA_ASSETS_ASM})
-target_link_libraries(quorvella_assets PUBLIC quorvella_backend)
+target_link_libraries(quorvella_assets PUBLIC quorvella_host)
 set_source_files_properties(${QUORVELLA_ASSETS_ASM} PROPERTIES OBJECT_DEPENDS ${QUORVELLA_ASSETS_BLOB})

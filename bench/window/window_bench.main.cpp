@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gtk.run.hpp"
-#include "platform/shell_context.hpp"
+#include "platform/gtk/gtk.run.hpp"
+#include "platform/gtk/shell_context.hpp"
 #include "process_age.hpp"
 
 namespace {

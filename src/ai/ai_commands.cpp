@@ -1,6 +1,6 @@
-#include "ai/ai_commands.hpp"
+#include "ai/ai_command_groups.hpp"
 
-#include "lib/command_groups.hpp"
+#include "ai/ai_commands.hpp"
 
 namespace qv {
 void register_ai_commands(CommandTable& table) {

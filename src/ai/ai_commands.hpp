@@ -3,6 +3,6 @@
 namespace qv {
 class CommandTable;
 
-void register_key_commands(CommandTable& table);
-void register_chat_commands(CommandTable& table);
+// The key commands, ai_chat and ai_cancel.
+void register_ai_commands(CommandTable& table);
 }  // namespace qv

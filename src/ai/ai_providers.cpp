@@ -1,6 +1,6 @@
 #include "ai/ai_providers.hpp"
 
-#include "lib/build_settings.hpp"
+#include "ai/ai_hosts.hpp"
 
 namespace qv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "lib/app.hpp"
+#include "core/app.hpp"
 
 namespace qv {
 void CancelledRequests::add(const std::string& id) {

@@ -1,7 +1,7 @@
-#include "ai/ai_commands.hpp"
+#include "ai/ai_command_groups.hpp"
 #include "ai/ai_state.hpp"
 #include "ai/chat_run.hpp"
-#include "lib/app.hpp"
+#include "core/app.hpp"
 
 namespace qv {
 namespace {

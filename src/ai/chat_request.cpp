@@ -1,6 +1,6 @@
 #include "ai/chat_request.hpp"
 
-#include "ai/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace qv {
 const char* const SYSTEM_PROMPT =

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ai/ai_providers.hpp"
-#include "lib/json.hpp"
+#include "base/json.hpp"
 
 namespace qv {
 extern const char* const SYSTEM_PROMPT;

@@ -7,13 +7,13 @@
 #include "ai/ai_state.hpp"
 #include "ai/chat_request.hpp"
 #include "ai/failure_reasons.hpp"
-#include "ai/https_client.hpp"
-#include "ai/key_store.hpp"
 #include "ai/model_choice.hpp"
 #include "ai/stream_lines.hpp"
-#include "ai/utf8_text.hpp"
-#include "lib/utf8.hpp"
-#include "lib/app.hpp"
+#include "base/utf8.hpp"
+#include "base/utf8_text.hpp"
+#include "core/app.hpp"
+#include "platform/linux/https_client.hpp"
+#include "platform/linux/key_store.hpp"
 
 namespace qv {
 namespace {
@@ -50,7 +50,7 @@ std::vector<UsableService> usable_services(const std::vector<std::string>& ids) 
     auto found = find_provider(id);
     if (!std::holds_alternative<const AiProvider*>(found)) continue;
     const AiProvider* provider = std::get<const AiProvider*>(found);
-    if (auto key = saved_key(*provider)) usable.push_back({provider, std::move(*key)});
+    if (auto key = saved_key(provider->credential_service)) usable.push_back({provider, std::move(*key)});
   }
   return usable;
 }

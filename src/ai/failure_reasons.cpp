@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "lib/json.hpp"
+#include "base/json.hpp"
 
 namespace qv {
 std::optional<std::uint64_t> retry_after_seconds(const std::string& value) {

@@ -1,8 +1,8 @@
 #include "ai/key_check.hpp"
 
-#include "ai/https_client.hpp"
-#include "ai/key_store.hpp"
-#include "lib/json.hpp"
+#include "base/json.hpp"
+#include "platform/linux/https_client.hpp"
+#include "platform/linux/key_store.hpp"
 
 namespace qv {
 namespace {
@@ -35,7 +35,7 @@ std::optional<std::string> check_and_save_key(const AiSettings& settings, const 
     case Verdict::unavailable: return provider.name + " couldn't check the key right now. Try again.";
     case Verdict::save: break;
   }
-  auto entry = key_entry(provider);
+  auto entry = key_entry(provider.credential_service);
   if (auto* error = std::get_if<std::string>(&entry)) return *error;
   if (auto error = write_key(std::get<KeyEntry>(entry), key)) return "Couldn't save the key: " + *error;
   return std::nullopt;

@@ -1,9 +1,9 @@
-#include "ai/ai_commands.hpp"
+#include "ai/ai_command_groups.hpp"
 #include "ai/ai_state.hpp"
 #include "ai/key_check.hpp"
-#include "ai/key_store.hpp"
-#include "ai/utf8_text.hpp"
-#include "lib/app.hpp"
+#include "base/utf8_text.hpp"
+#include "core/app.hpp"
+#include "platform/linux/key_store.hpp"
 
 namespace qv {
 namespace {
@@ -23,13 +23,13 @@ Answer set_key(App& app, const Args& args) {
 Answer key_status(App&, const Args& args) {
   auto found = find_provider(args.text("providerId"));
   if (!std::holds_alternative<const AiProvider*>(found)) return Answer::success(false);
-  return Answer::success(saved_key(*std::get<const AiProvider*>(found)).has_value());
+  return Answer::success(saved_key(std::get<const AiProvider*>(found)->credential_service).has_value());
 }
 
 Answer clear_key(App&, const Args& args) {
   auto found = find_provider(args.text("providerId"));
   if (!std::holds_alternative<const AiProvider*>(found)) return Answer::success();
-  auto entry = key_entry(*std::get<const AiProvider*>(found));
+  auto entry = key_entry(std::get<const AiProvider*>(found)->credential_service);
   if (auto* handle = std::get_if<KeyEntry>(&entry)) delete_key(*handle);
   return Answer::success();
 }

@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "ai/ai_state.hpp"
-#include "ai/https_client.hpp"
-#include "lib/json.hpp"
+#include "base/json.hpp"
+#include "platform/linux/https_client.hpp"
 
 namespace qv {
 namespace {

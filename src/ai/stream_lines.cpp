@@ -1,8 +1,8 @@
 #include "ai/stream_lines.hpp"
 
-#include "ai/https_client.hpp"
-#include "ai/utf8_text.hpp"
-#include "lib/json.hpp"
+#include "base/json.hpp"
+#include "base/utf8_text.hpp"
+#include "platform/linux/https_client.hpp"
 
 namespace qv {
 BodyLines::Next BodyLines::next(std::string& line) {

@@ -1,7 +1,7 @@
+#include "config/config_commands.hpp"
 #include "config/config_file.hpp"
 #include "config/config_state.hpp"
-#include "lib/app.hpp"
-#include "lib/command_groups.hpp"
+#include "core/app.hpp"
 
 namespace qv {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <glib.h>
 
-#include "lib/atomic_write.hpp"
-#include "lib/folders.hpp"
-#include "lib/regular_file.hpp"
+#include "base/atomic_write.hpp"
+#include "base/folders.hpp"
+#include "base/regular_file.hpp"
 
 namespace qv {
 std::filesystem::path config_folder() {

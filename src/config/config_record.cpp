@@ -4,9 +4,9 @@
 #include <functional>
 #include <set>
 
-#include "lib/json_mismatch.hpp"
-#include "lib/json_writer.hpp"
-#include "lib/utf8.hpp"
+#include "base/json_mismatch.hpp"
+#include "base/json_writer.hpp"
+#include "base/utf8.hpp"
 
 namespace qv {
 namespace {

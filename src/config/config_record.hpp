@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/json.hpp"
+#include "base/json.hpp"
 
 namespace qv {
 // The settings record. Field order is the record order of every JSON form.

@@ -1,9 +1,16 @@
 #include "config/config_state.hpp"
 
-#include "lib/app.hpp"
-#include "lib/folders.hpp"
+#include <memory>
+
+#include "base/folders.hpp"
+#include "config/config_file.hpp"
+#include "core/app.hpp"
 
 namespace qv {
+void manage_config_state(App& app) {
+  if (!app.state.try_get<ConfigState>()) app.state.manage(std::make_shared<ConfigState>(load_config()));
+}
+
 std::optional<std::filesystem::path> current_workspace(App& app) {
   std::optional<std::string> stored;
   {

@@ -15,6 +15,9 @@ struct ConfigState {
   Config record;
 };
 
+// Loads "config.json" (or the defaults) into the ConfigState, unless one is registered already.
+void manage_config_state(App& app);
+
 // The stored workspace folder when it is set and names an existing folder (links followed). Takes the
 // settings lock itself: never call it while holding that lock.
 std::optional<std::filesystem::path> current_workspace(App& app);

@@ -1,14 +1,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "base/atomic_write.hpp"
+#include "base/folders.hpp"
+#include "base/json_writer.hpp"
+#include "base/regular_file.hpp"
+#include "base/utf8.hpp"
+#include "core/app.hpp"
+#include "data/data_commands.hpp"
 #include "data/data_folder.hpp"
-#include "lib/app.hpp"
-#include "lib/atomic_write.hpp"
-#include "lib/command_groups.hpp"
-#include "lib/folders.hpp"
-#include "lib/json_writer.hpp"
-#include "lib/regular_file.hpp"
-#include "lib/utf8.hpp"
 
 namespace qv {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "base/folders.hpp"
 #include "config/config_state.hpp"
-#include "lib/folders.hpp"
 
 namespace qv {
 bool is_data_name(const std::string& name) {

@@ -1,12 +1,12 @@
 #include <sys/stat.h>
 
+#include "base/atomic_write.hpp"
+#include "base/folders.hpp"
+#include "base/os_error.hpp"
+#include "core/app.hpp"
 #include "files/file_command_groups.hpp"
 #include "files/workspace_paths.hpp"
 #include "files/workspace_root.hpp"
-#include "lib/app.hpp"
-#include "lib/atomic_write.hpp"
-#include "lib/folders.hpp"
-#include "lib/os_error.hpp"
 
 namespace qv {
 namespace {

@@ -1,5 +1,5 @@
 #include "files/file_command_groups.hpp"
-#include "lib/command_groups.hpp"
+#include "files/file_commands.hpp"
 
 namespace qv {
 void register_file_commands(CommandTable& table) {

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/atomic_write.hpp"
+#include "base/folders.hpp"
+#include "base/os_error.hpp"
+#include "base/paths.hpp"
+#include "core/app.hpp"
 #include "files/file_command_groups.hpp"
 #include "files/workspace_paths.hpp"
 #include "files/workspace_root.hpp"
-#include "lib/app.hpp"
-#include "lib/atomic_write.hpp"
-#include "lib/folders.hpp"
-#include "lib/os_error.hpp"
-#include "lib/path_containment.hpp"
 
 namespace qv {
 namespace {

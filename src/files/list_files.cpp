@@ -1,7 +1,7 @@
 #include "files/file_command_groups.hpp"
 #include "files/tree_listing.hpp"
 #include "files/workspace_root.hpp"
-#include "lib/app.hpp"
+#include "core/app.hpp"
 
 namespace qv {
 void register_list_files(CommandTable& table) {

@@ -1,13 +1,13 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#include "base/os_error.hpp"
+#include "base/regular_file.hpp"
+#include "base/utf8.hpp"
+#include "core/app.hpp"
 #include "files/file_command_groups.hpp"
 #include "files/workspace_paths.hpp"
 #include "files/workspace_root.hpp"
-#include "lib/app.hpp"
-#include "lib/os_error.hpp"
-#include "lib/regular_file.hpp"
-#include "lib/utf8.hpp"
 
 namespace qv {
 namespace {

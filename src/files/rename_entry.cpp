@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "base/os_error.hpp"
+#include "core/app.hpp"
 #include "files/file_command_groups.hpp"
 #include "files/workspace_paths.hpp"
 #include "files/workspace_root.hpp"
-#include "lib/app.hpp"
-#include "lib/os_error.hpp"
 
 namespace qv {
 namespace {

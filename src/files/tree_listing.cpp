@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/json_writer.hpp"
-#include "lib/os_error.hpp"
-#include "lib/utf8.hpp"
+#include "base/json_writer.hpp"
+#include "base/os_error.hpp"
+#include "base/utf8.hpp"
 
 namespace qv {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "files/outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace qv {
 // The tree below `root` as the compact JSON array of `FileEntry` records that `list_files` answers:

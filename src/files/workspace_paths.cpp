@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "lib/os_error.hpp"
-#include "lib/path_containment.hpp"
+#include "base/os_error.hpp"
+#include "base/paths.hpp"
 
 namespace qv {
 namespace {

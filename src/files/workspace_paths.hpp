@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace qv {
 // The gate between a workspace-relative path from the page and the disk. "/" and "\" both separate

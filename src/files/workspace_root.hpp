@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "files/outcome.hpp"
+#include "base/outcome.hpp"
 
 namespace qv {
 class App;

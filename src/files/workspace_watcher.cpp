@@ -10,10 +10,9 @@
 #include <string_view>
 #include <thread>
 
+#include "core/app.hpp"
 #include "files/change_throttle.hpp"
-#include "files/inotify_tree.hpp"
-#include "lib/app.hpp"
-#include "lib/command_groups.hpp"
+#include "platform/linux/inotify_tree.hpp"
 
 namespace qv {
 namespace {

@@ -4,6 +4,9 @@
 namespace qv {
 class App;
 
+// Registers the empty WatcherState before the page can send its first command.
+void manage_watcher_state(App& app);
+
 // Watches `folder` and everything below it, sending "fs-changed" or "data-changed" to the page on changes,
 // and replaces the watcher running before. A folder that cannot be watched leaves the old watcher running.
 void start_watcher(App& app, const std::string& folder);

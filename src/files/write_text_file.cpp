@@ -1,10 +1,10 @@
 #include <sys/stat.h>
 
+#include "base/atomic_write.hpp"
+#include "core/app.hpp"
 #include "files/file_command_groups.hpp"
 #include "files/workspace_paths.hpp"
 #include "files/workspace_root.hpp"
-#include "lib/app.hpp"
-#include "lib/atomic_write.hpp"
 
 namespace qv {
 namespace {

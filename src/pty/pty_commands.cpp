@@ -1,8 +1,8 @@
 #include <mutex>
 
 #include "config/config_state.hpp"
-#include "lib/app.hpp"
-#include "lib/command_groups.hpp"
+#include "core/app.hpp"
+#include "pty/pty_commands.hpp"
 #include "pty/pty_state.hpp"
 
 namespace qv {

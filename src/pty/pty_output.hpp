@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/json.hpp"
+#include "base/json.hpp"
 
 namespace qv {
 // The payload of "pty-output": the text of one read of a session's terminal.

@@ -7,8 +7,8 @@
 #include <thread>
 #include <variant>
 
-#include "lib/app.hpp"
-#include "lib/utf8.hpp"
+#include "base/utf8.hpp"
+#include "core/app.hpp"
 #include "pty/pty_output.hpp"
 #include "pty/pty_state.hpp"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pseudo_terminal.hpp"
+#include "platform/linux/pseudo_terminal.hpp"
 
 namespace qv {
 class App;

@@ -1,7 +1,7 @@
 #include "pty/pty_state.hpp"
 
-#include "lib/app.hpp"
-#include "lib/command_groups.hpp"
+#include "core/app.hpp"
+
 #include "pty/terminal_shell.hpp"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-#include "lib/answer.hpp"
+#include "core/answer.hpp"
 #include "pty/pty_session.hpp"
 
 namespace qv {
@@ -21,6 +21,9 @@ struct PtyState {
   std::mutex next_id_mutex;
   std::uint32_t next_id = 0;
 };
+
+// Registers the empty PtyState before the page can send its first command.
+void manage_pty_state(App& app);
 
 // Steps of pty_spawn past the settings: under the sessions lock, checks the limit, takes the next id and
 // starts the login shell in `workspace`. Answers the id or an error text.

@@ -1,6 +1,6 @@
 #include "pty/terminal_shell.hpp"
 
-#include "platform/login_shell.hpp"
+#include "platform/linux/login_shell.hpp"
 
 namespace qv {
 ChildEnvironment terminal_environment(ChildEnvironment environment) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <filesystem>
 
-#include "lib/child_environment.hpp"
+#include "base/child_environment.hpp"
 #include "pty/pty_session.hpp"
 
 namespace qv {

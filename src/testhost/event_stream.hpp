@@ -4,7 +4,7 @@
 #include <list>
 #include <string>
 
-#include "lib/events.hpp"
+#include "core/events.hpp"
 
 typedef struct _SoupServerMessage SoupServerMessage;
 

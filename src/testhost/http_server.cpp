@@ -4,13 +4,14 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
-#include "lib/app.hpp"
-#include "lib/app_protocol.hpp"
-#include "lib/asset_table.hpp"
-#include "lib/local_file.hpp"
-#include "lib/manifest.hpp"
-#include "lib/page_scripts.hpp"
-#include "lib/shell_services.hpp"
+#include "core/app.hpp"
+#include "host/app_protocol.hpp"
+#include "host/asset_table.hpp"
+#include "host/file_scope.hpp"
+#include "host/local_file.hpp"
+#include "host/manifest.hpp"
+#include "host/page_scripts.hpp"
+#include "host/shell_services.hpp"
 
 namespace qv::testhost {
 namespace {
@@ -154,7 +155,7 @@ void HttpServer::serve_ipc(SoupServerMessage* message, const std::string& comman
 
 void HttpServer::serve_asset(SoupServerMessage* message, const std::string& encoded_path) {
   const std::string range = header(message, "Range");
-  LocalFileResponse file = serve_local_file(app_.asset_scope, percent_decode(encoded_path),
+  LocalFileResponse file = serve_local_file(asset_scope(app_), percent_decode(encoded_path),
                                             range.empty() ? std::nullopt : std::optional<std::string>(range));
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   for (const auto& [name, value] : file.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());

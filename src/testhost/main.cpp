@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "ai/ai_state.hpp"
-#include "lib/app.hpp"
-#include "lib/bridge_key.hpp"
-#include "lib/command_groups.hpp"
-#include "lib/startup.hpp"
+#include "app/prepare_app.hpp"
+#include "app/setup.hpp"
+#include "core/app.hpp"
+#include "host/bridge_key.hpp"
 #include "testhost/http_server.hpp"
 #include "testhost/options.hpp"
 

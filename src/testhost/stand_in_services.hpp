@@ -2,7 +2,7 @@
 #include <deque>
 #include <mutex>
 
-#include "lib/shell_services.hpp"
+#include "host/shell_services.hpp"
 
 namespace qv::testhost {
 // What only a desktop can do, scripted: the next picks come from a queue the tests fill, and every

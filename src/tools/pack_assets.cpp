@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     blob += packed;
   }
 
-  const std::string cpp = "#include \"lib/asset_table.hpp\"\n\nextern \"C\" const unsigned char qv_embedded_blob[];\n\n"
+  const std::string cpp = "#include \"host/asset_table.hpp\"\n\nextern \"C\" const unsigned char qv_embedded_blob[];\n\n"
                           "namespace qv {\nconst AssetTable& embedded_assets() {\n  static const AssetTable table({\n" +
                           table + "  });\n  return table;\n}\n}  // namespace qv\n";
   const std::string asm_text = ".section .rodata\n.global qv_embedded_blob\n.balign 16\nqv_embedded_blob:\n.incbin \"" +

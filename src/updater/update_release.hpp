@@ -3,7 +3,7 @@
 #include <string_view>
 #include <variant>
 
-#include "lib/json.hpp"
+#include "base/json.hpp"
 
 namespace qv {
 // The endpoint with "{{target}}", "{{arch}}" and "{{current_version}}" filled in.

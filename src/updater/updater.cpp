@@ -1,8 +1,8 @@
 #include "updater/updater.hpp"
 
-#include "ai/https_client.hpp"
-#include "lib/app.hpp"
-#include "lib/atomic_write.hpp"
+#include "base/atomic_write.hpp"
+#include "core/app.hpp"
+#include "platform/linux/https_client.hpp"
 #include "updater/minisign.hpp"
 
 namespace qv {

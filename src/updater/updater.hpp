@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "lib/dispatcher.hpp"
-#include "lib/json.hpp"
+#include "base/json.hpp"
+#include "core/dispatcher.hpp"
 #include "updater/update_release.hpp"
 
 namespace qv {

@@ -6,7 +6,7 @@
 #include "ai/failure_reasons.hpp"
 #include "ai/model_choice.hpp"
 #include "ai/stream_lines.hpp"
-#include "ai/utf8_text.hpp"
+#include "base/utf8_text.hpp"
 
 namespace qv {
 namespace {

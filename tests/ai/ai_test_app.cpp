@@ -1,8 +1,8 @@
 #include "ai_test_app.hpp"
 
+#include "ai/ai_command_groups.hpp"
 #include "ai/ai_commands.hpp"
 #include "ai/ai_state.hpp"
-#include "lib/command_groups.hpp"
 
 namespace qv::test {
 void AiTest::SetUp() {

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai_settings.hpp"
-#include "fake_service.hpp"
-#include "keyring.hpp"
+#include "support/fake_service.hpp"
+#include "support/keyring.hpp"
 #include "support/recording_channel.hpp"
 
 namespace qv::test {

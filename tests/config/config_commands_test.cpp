@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "config/config_commands.hpp"
 #include "config/config_record.hpp"
 #include "config/config_state.hpp"
-#include "lib/command_groups.hpp"
 #include "support/config_home.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
@@ -21,7 +21,7 @@ class ConfigCommands : public ::testing::Test {
   void start() {
     host = std::make_unique<test::TestApp>();
     register_config_commands(host->app().commands);
-    host->on_main([this] { setup(host->app()); });
+    host->on_main([this] { manage_config_state(host->app()); });
   }
   void store(const Config& c) {
     fs::create_directories(folder);
@@ -163,7 +163,7 @@ TEST_F(ConfigCommands, SecondSetupKeepsTheFirstRecord) {
   start();
   ASSERT_TRUE(host->call("patch_config", {{"patch", {{"theme", "dark"}}}}).ok);
   test::write_file(folder / "config.json", config_file_text(config_default()));
-  host->on_main([this] { setup(host->app()); });
+  host->on_main([this] { manage_config_state(host->app()); });
   EXPECT_EQ(record_of(host->call("get_config"))["theme"], "dark");
 }
 

@@ -4,7 +4,7 @@
 #include <future>
 
 #include "config/config_state.hpp"
-#include "lib/command_groups.hpp"
+#include "data/data_commands.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
 

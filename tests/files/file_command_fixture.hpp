@@ -4,8 +4,8 @@
 #include <string>
 
 #include "config/config_state.hpp"
-#include "lib/app.hpp"
-#include "lib/command_groups.hpp"
+#include "core/app.hpp"
+#include "files/file_commands.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
 

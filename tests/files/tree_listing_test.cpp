@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <set>
 
-#include "lib/json.hpp"
+#include "base/json.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qv {

@@ -6,7 +6,6 @@
 #include <set>
 #include <thread>
 
-#include "lib/command_groups.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
 

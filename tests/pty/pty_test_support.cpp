@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "lib/command_groups.hpp"
+#include "pty/pty_commands.hpp"
 #include "pty/pty_state.hpp"
 
 namespace qv::test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/config_state.hpp"
-#include "lib/answer.hpp"
+#include "core/answer.hpp"
 #include "pty/pty_session.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/app.hpp"
+#include "core/app.hpp"
 
 namespace qv::test {
 struct RecordedEvent {

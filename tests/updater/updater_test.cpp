@@ -2,9 +2,9 @@
 
 #include <future>
 
-#include "fake_service.hpp"
-#include "lib/app.hpp"
+#include "core/app.hpp"
 #include "minisign_signer.hpp"
+#include "support/fake_service.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
 #include "updater/minisign.hpp"

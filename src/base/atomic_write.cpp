@@ -1,0 +1,136 @@
+#include "base/atomic_write.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#include "base/folders.hpp"
+#include "base/os_error.hpp"
+
+namespace qv {
+namespace {
+mode_t current_umask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+std::string temporary_name(const std::string& name) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  return "." + name + ".tmp-" + std::to_string(random() % 1000000000ull);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Moves the finished temporary file to `name`; without `replace`, only when nothing stands there.
+int install(int dir_fd, const std::string& temp, const std::string& name, bool replace) {
+  if (replace) return renameat(dir_fd, temp.c_str(), dir_fd, name.c_str());
+  int result = renameat2(dir_fd, temp.c_str(), dir_fd, name.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && errno == EINVAL) {
+    // File systems without no-replace renames still refuse to link over an existing name.
+    result = linkat(dir_fd, temp.c_str(), dir_fd, name.c_str(), 0);
+    if (result == 0) unlinkat(dir_fd, temp.c_str(), 0);
+  }
+  return result;
+}
+
+// Copies the rest of `source_fd` into `fd`; false with errno set on failure.
+bool copy_all(int source_fd, int fd) {
+  bool in_kernel = true;
+  for (;;) {
+    if (in_kernel) {
+      ssize_t copied = copy_file_range(source_fd, nullptr, fd, nullptr, 1 << 30, 0);
+      if (copied > 0) continue;
+      if (copied == 0) return true;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+      in_kernel = false;
+    }
+    char buffer[1 << 16];
+    ssize_t got = ::read(source_fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!write_all(fd, std::string_view(buffer, static_cast<std::size_t>(got)))) return false;
+  }
+}
+
+// Fills a temporary file and moves it to `name`. `mode` is the new file's permission bits, or nothing to
+// keep an existing file's (0666 less the umask for a new one).
+std::optional<std::string> write_through_temporary(int dir_fd, const std::string& name,
+                                                   const std::function<bool(int)>& fill, bool replace,
+                                                   std::optional<mode_t> wanted_mode = std::nullopt) {
+  struct stat existing {};
+  const bool exists = fstatat(dir_fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
+  const mode_t mode = wanted_mode ? *wanted_mode : exists ? (existing.st_mode & 07777) : (0666 & ~current_umask());
+
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = temporary_name(name);
+    fd = openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return last_os_error();
+  }
+  if (fd < 0) return last_os_error();
+
+  auto fail = [&](int error) {
+    ::close(fd);
+    unlinkat(dir_fd, temp.c_str(), 0);
+    return os_error_text(error);
+  };
+  if (!fill(fd)) return fail(errno);
+  if (fchmod(fd, mode) != 0) return fail(errno);
+  if (fsync(fd) != 0) return fail(errno);
+  if (::close(fd) != 0) {
+    int error = errno;
+    unlinkat(dir_fd, temp.c_str(), 0);
+    return os_error_text(error);
+  }
+  if (install(dir_fd, temp, name, replace) != 0) {
+    int error = errno;
+    unlinkat(dir_fd, temp.c_str(), 0);
+    return os_error_text(error);
+  }
+  fsync(dir_fd);
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> write_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
+  return write_through_temporary(dir_fd, name, [bytes](int fd) { return write_all(fd, bytes); }, true);
+}
+
+std::optional<std::string> create_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
+  return write_through_temporary(dir_fd, name, [bytes](int fd) { return write_all(fd, bytes); }, false);
+}
+
+std::optional<std::string> copy_atomically_at(int source_fd, int dir_fd, const std::string& name) {
+  struct stat source {};
+  if (fstat(source_fd, &source) != 0) return last_os_error();
+  return write_through_temporary(dir_fd, name, [source_fd](int fd) { return copy_all(source_fd, fd); }, false,
+                                 source.st_mode & 07777);
+}
+
+std::optional<std::string> write_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  FolderHandle handle(folder);
+  if (handle.fd() < 0) return handle.error();
+  return write_atomically_at(handle.fd(), path.filename().string(), bytes);
+}
+}  // namespace qv

@@ -1,0 +1,37 @@
+#include "base/json_mismatch.hpp"
+
+namespace qv {
+namespace {
+std::string describe(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
+    case json::value_t::number_float: return "floating point `" + v.dump() + "`";
+    case json::value_t::string: return "string " + v.dump();
+    case json::value_t::array: return "sequence";
+    case json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+}  // namespace
+
+std::string invalid_type_text(const json& value, const std::string& expected) {
+  return "invalid type: " + describe(value) + ", expected " + expected;
+}
+
+std::string invalid_value_text(const json& value, const std::string& expected) {
+  return "invalid value: " + describe(value) + ", expected " + expected;
+}
+
+std::optional<std::string> unsigned_integer_problem(const json& value, std::uint64_t max, const std::string& expected) {
+  const bool whole = value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
+  if (whole) {
+    if (value.get<std::uint64_t>() > max) return invalid_value_text(value, expected);
+    return std::nullopt;
+  }
+  if (value.is_number_integer()) return invalid_value_text(value, expected);
+  return invalid_type_text(value, expected);
+}
+}  // namespace qv

@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "base/json.hpp"
+
+namespace qv {
+// What a command answers: a JSON value on success, or an error text.
+struct Answer {
+  bool ok = true;
+  json value;
+  // A success already written as JSON text (key order kept, no value built first); `value` is then null.
+  std::optional<std::string> json_text;
+
+  static Answer success(json v = nullptr) { return {true, std::move(v), std::nullopt}; }
+  static Answer success_text(std::string text) { return {true, nullptr, std::move(text)}; }
+  static Answer error(std::string text) { return {false, json(std::move(text)), std::nullopt}; }
+  // The answer as the JSON text the page receives; every shell sends this.
+  std::string json_body() const { return json_text ? *json_text : value.dump(); }
+};
+}  // namespace qv

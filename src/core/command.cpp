@@ -1,0 +1,92 @@
+#include "core/command.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/json_mismatch.hpp"
+
+namespace qv {
+namespace {
+const json null_value = nullptr;
+
+std::optional<std::string> check_value(ArgKind kind, const json& v) {
+  switch (kind) {
+    case ArgKind::text:
+      if (!v.is_string()) return invalid_type_text(v, "a string");
+      return std::nullopt;
+    case ArgKind::optional_text:
+      if (!v.is_string() && !v.is_null()) return invalid_type_text(v, "a string");
+      return std::nullopt;
+    case ArgKind::u16: return unsigned_integer_problem(v, 0xFFFF, "u16");
+    case ArgKind::u32: return unsigned_integer_problem(v, 0xFFFFFFFFull, "u32");
+    case ArgKind::text_list:
+      if (!v.is_array()) return invalid_type_text(v, "a sequence");
+      for (const auto& item : v)
+        if (!item.is_string()) return invalid_type_text(item, "a string");
+      return std::nullopt;
+    case ArgKind::json_array:
+      if (!v.is_array()) return invalid_type_text(v, "a sequence");
+      return std::nullopt;
+    case ArgKind::json_value:
+    case ArgKind::optional_json: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool is_optional(ArgKind kind) { return kind == ArgKind::optional_text || kind == ArgKind::optional_json; }
+}  // namespace
+
+std::optional<std::string> check_args(const std::string& command, const std::vector<ArgSpec>& specs,
+                                      const json& args) {
+  for (const auto& entry : specs) {
+    const std::string prefix = "invalid args `" + entry.key + "` for command `" + command + "`: ";
+    const bool present = args.is_object() && args.contains(entry.key);
+    if (!present) {
+      if (is_optional(entry.kind)) continue;
+      return prefix + "command " + command + " missing required key " + entry.key;
+    }
+    if (auto problem = check_value(entry.kind, args.at(entry.key))) return prefix + *problem;
+  }
+  return std::nullopt;
+}
+
+std::string Args::text(const std::string& key) const { return object_.at(key).get<std::string>(); }
+
+std::optional<std::string> Args::optional_text(const std::string& key) const {
+  const json& v = value(key);
+  if (v.is_null()) return std::nullopt;
+  return v.get<std::string>();
+}
+
+std::uint32_t Args::u32(const std::string& key) const { return object_.at(key).get<std::uint32_t>(); }
+std::uint16_t Args::u16(const std::string& key) const { return object_.at(key).get<std::uint16_t>(); }
+
+std::vector<std::string> Args::text_list(const std::string& key) const {
+  return object_.at(key).get<std::vector<std::string>>();
+}
+
+const json& Args::value(const std::string& key) const {
+  if (!object_.is_object()) return null_value;
+  auto it = object_.find(key);
+  return it == object_.end() ? null_value : *it;
+}
+
+void CommandTable::add(CommandSpec entry) {
+  std::string name = entry.name;
+  if (!commands_.emplace(name, std::move(entry)).second) {
+    std::fprintf(stderr, "command %s registered twice\n", name.c_str());
+    std::abort();
+  }
+}
+
+const CommandSpec* CommandTable::find(const std::string& name) const {
+  auto it = commands_.find(name);
+  return it == commands_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> CommandTable::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : commands_) out.push_back(name);
+  return out;
+}
+}  // namespace qv

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/json.hpp"
+#include "core/answer.hpp"
+
+namespace qv {
+class App;
+
+enum class ArgKind { text, optional_text, u16, u32, text_list, json_array, json_value, optional_json };
+
+struct ArgSpec {
+  std::string key;
+  ArgKind kind;
+};
+
+// Arguments that passed their kinds' checks; accessors cannot fail for declared keys.
+class Args {
+ public:
+  explicit Args(json object) : object_(std::move(object)) {}
+  std::string text(const std::string& key) const;
+  std::optional<std::string> optional_text(const std::string& key) const;
+  std::uint32_t u32(const std::string& key) const;
+  std::uint16_t u16(const std::string& key) const;
+  std::vector<std::string> text_list(const std::string& key) const;
+  // The raw value; null when an optional key is absent.
+  const json& value(const std::string& key) const;
+
+ private:
+  json object_;
+};
+
+enum class RunOn { main, job };
+
+using CommandBody = std::function<Answer(App&, const Args&)>;
+
+struct CommandSpec {
+  std::string name;
+  std::vector<ArgSpec> args;
+  RunOn runs = RunOn::main;
+  CommandBody body;
+};
+
+// Checks `args` against the specs in order; the first misfit's error text, or nothing.
+std::optional<std::string> check_args(const std::string& command, const std::vector<ArgSpec>& specs,
+                                      const json& args);
+
+class CommandTable {
+ public:
+  // A second registration of a name is a programming error and aborts.
+  void add(CommandSpec entry);
+  const CommandSpec* find(const std::string& name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, CommandSpec> commands_;
+};
+}  // namespace qv

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/json.hpp"
+#include "core/answer.hpp"
+
+namespace qv {
+class App;
+
+// Answers a request once, on the main thread. `events_through` is the last event the answering job sent
+// before answering (0 for main-thread answers), so the page can settle the promise after those events.
+using Respond = std::function<void(const Answer& answer, std::uint64_t events_through)>;
+
+struct Request {
+  std::string name;
+  json args;
+  Respond respond;
+};
+
+// Runs a command of the table. False when no command has that exact name; the request is then unanswered.
+bool dispatch_command(App& app, Request& request);
+}  // namespace qv

@@ -1,0 +1,42 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "base/json.hpp"
+
+namespace qv {
+class MainQueue;
+
+// The shell's road to the page. Called on the main thread, in emission order; it reports each event
+// back through EventHub::delivered once the page has it (or once it is dropped).
+class PageChannel {
+ public:
+  virtual ~PageChannel() = default;
+  virtual void send_event(std::uint64_t seq, const std::string& name, const std::string& payload) = 0;
+};
+
+// Back-end-to-page events, callable from any thread. All events pass one FIFO, so each thread's events
+// keep their order, and a job's answer (posted to the same queue) follows the events it sent.
+class EventHub {
+ public:
+  explicit EventHub(MainQueue& queue) : queue_(queue) {}
+  void attach(PageChannel* channel);
+  std::uint64_t emit(const std::string& name, const json& payload);
+  // The sequence number of the last event this thread emitted (0 when none).
+  static std::uint64_t last_sent_by_this_thread();
+  void delivered(std::uint64_t seq);
+  // Blocks the calling thread until every event up to `seq` is delivered. Never call on the main thread.
+  void wait_delivered(std::uint64_t seq);
+  std::uint64_t delivered_seq();
+
+ private:
+  MainQueue& queue_;
+  PageChannel* channel_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable progress_;
+  std::uint64_t next_seq_ = 0;
+  std::uint64_t delivered_ = 0;
+};
+}  // namespace qv

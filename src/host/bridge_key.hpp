@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+namespace qv {
+// 16 bytes from the system's random source, Z85-encoded into 20 characters.
+std::string make_bridge_key();
+}  // namespace qv

@@ -1,0 +1,145 @@
+#include "platform/gtk/gtk.run.hpp"
+
+#include <gtk/gtk.h>
+#include <pthread.h>
+#include <unistd.h>
+#include <webkit/webkit.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "app/prepare_app.hpp"
+#include "app/setup.hpp"
+#include "core/app.hpp"
+#include "host/asset_table.hpp"
+#include "host/bridge_key.hpp"
+#include "host/page_scripts.hpp"
+#include "host/shell_services.hpp"
+#include "platform/gtk/gtk.desktop.hpp"
+#include "platform/gtk/gtk.drop_target.hpp"
+#include "platform/gtk/gtk.window.hpp"
+#include "platform/gtk/shell_context.hpp"
+#include "platform/gtk/webkit.app_scheme.hpp"
+#include "platform/gtk/webkit.asset_scheme.hpp"
+#include "platform/gtk/webkit.ipc_scheme.hpp"
+#include "platform/gtk/webkit.page_channel.hpp"
+#include "platform/gtk/webkit.web_view.hpp"
+#include "platform/linux/single_instance.hpp"
+
+namespace qv::platform {
+namespace {
+constexpr std::size_t kManifestStack = 8 * 1024 * 1024;
+
+[[noreturn]] void fatal(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  _exit(1);
+}
+
+// Builds the manifest on a thread with an 8 MiB stack and waits for it.
+void build_manifest_on_startup_thread(AppManifest& manifest) {
+  std::pair<const AssetTable*, AppManifest*> io{&embedded_assets(), &manifest};
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kManifestStack);
+  pthread_t thread;
+  const int failure = pthread_create(&thread, &attributes, build_app_manifest_thunk, &io);
+  pthread_attr_destroy(&attributes);
+  if (failure != 0) fatal("unable to create thread with 8MiB stack: " + std::string(std::strerror(failure)));
+  pthread_join(thread, nullptr);
+}
+
+std::string current_folder() {
+  char* cwd = getcwd(nullptr, 0);
+  std::string out = cwd ? cwd : "";
+  std::free(cwd);
+  // The hand-over is text: a folder name that is not UTF-8 is sent as empty.
+  return g_utf8_validate(out.data(), static_cast<gssize>(out.size()), nullptr) ? out : "";
+}
+
+std::string page_policy(const std::vector<std::string>& scripts) {
+  ShellOrigins origins{"asset:", {kAssetOrigin}, "ipc:", kIpcOrigin};
+  std::vector<std::string> hashes;
+  for (const auto& script : scripts) hashes.push_back(script_hash(script));
+  return content_security_policy(origins, hashes);
+}
+
+void watch_first_load(ShellContext& shell, const RunHooks& hooks) {
+  if (!hooks.page_loaded) return;
+  struct Watch {
+    ShellContext* shell;
+    std::function<void(ShellContext&)> loaded;
+    gulong handler = 0;
+  };
+  auto* watch = new Watch{&shell, hooks.page_loaded};
+  auto finished = +[](WebKitWebView* view, WebKitLoadEvent event, gpointer watch_ptr) {
+    auto* w = static_cast<Watch*>(watch_ptr);
+    if (event != WEBKIT_LOAD_FINISHED || !on_app_origin(webkit_web_view_get_uri(view))) return;
+    g_signal_handler_disconnect(view, w->handler);
+    w->loaded(*w->shell);
+    delete w;
+  };
+  watch->handler = g_signal_connect(shell.view, "load-changed", G_CALLBACK(finished), watch);
+}
+}  // namespace
+
+void app_entry(int argc, char** argv, const RunHooks& hooks) { run(argc, argv, hooks); }
+
+void run(int argc, char** argv, const RunHooks& hooks) {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> args(argv, argv + argc);
+  // Everything below lives until the process ends; the event loop ends it from within.
+  const std::string key = make_bridge_key();
+  auto* app = new App();
+  // The shell's services: opener, dialog, os, updater and process answer the page's "plugin:" commands;
+  // the single-instance guard acts below.
+  const std::string executable = running_executable();
+  auto* services = new GtkShellServices(executable, args);
+  auto* manifest = new AppManifest;
+  prepare_app(*app);
+  if (hooks.prepare) hooks.prepare(*app);
+  build_manifest_on_startup_thread(*manifest);
+  // The services start in their order: the updater reads its settings from the manifest.
+  services->start_updater(*app, {manifest->updater_endpoints.front(), manifest->updater_pubkey, manifest->version,
+                                 executable, "", std::chrono::seconds(30)});
+
+  // The single-instance guard, before any window exists.
+  SingleInstanceGuard* guard = nullptr;
+  if (auto folder = private_runtime_folder()) {
+    guard = new SingleInstanceGuard(*folder, manifest->identifier);
+    if (guard->acquire(handover_text(current_folder(), args)) == SingleInstanceGuard::Outcome::handed_over) _exit(0);
+  }
+
+  gtk_init();
+  force_light_theme();
+  const std::vector<std::string> scripts = injected_page_scripts(key);
+  auto* shell = new ShellContext{*app, *services, *manifest, key, page_policy(scripts)};
+  register_app_scheme(*shell);
+  register_ipc_scheme(*shell);
+  register_asset_scheme(*shell);
+  shell->view = create_web_view(*shell, scripts);
+  shell->window = create_main_window(manifest->window, GTK_WIDGET(shell->view));
+  if (manifest->window.drag_drop) attach_drop_target(GTK_WIDGET(shell->window), *app);
+  app->events.attach(new WebKitPageChannel(app->events, shell->view));
+  services->set_window(shell->window);
+  if (guard) guard->listen([services](const Handover&) { services->focus_main_window(); });
+
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  auto closed = +[](GtkWindow*, gpointer loop_ptr) -> gboolean {
+    g_main_loop_quit(static_cast<GMainLoop*>(loop_ptr));
+    return FALSE;
+  };
+  g_signal_connect(shell->window, "close-request", G_CALLBACK(closed), loop);
+  watch_first_load(*shell, hooks);
+  gtk_window_present(shell->window);
+  load_start_page(*shell);
+  // The start-up hook runs before the loop can hand the page any request.
+  setup(*app);
+  g_main_loop_run(loop);
+  // Pending answers, terminals and jobs are not waited for.
+  std::fflush(stdout);
+  _exit(0);
+}
+}  // namespace qv::platform

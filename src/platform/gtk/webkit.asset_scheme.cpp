@@ -1,0 +1,46 @@
+#include "platform/gtk/webkit.asset_scheme.hpp"
+
+#include <webkit/webkit.h>
+
+#include <cstring>
+
+#include "core/app.hpp"
+#include "host/app_protocol.hpp"
+#include "host/file_scope.hpp"
+#include "host/local_file.hpp"
+#include "platform/gtk/shell_context.hpp"
+#include "platform/gtk/webkit.response.hpp"
+
+namespace qv::platform {
+namespace {
+// "/%2Fhome%2Fana%2Fa.pdf" -> "/home/ana/a.pdf"
+std::string requested_path(const char* uri_path) {
+  std::string path = percent_decode(uri_path && uri_path[0] == '/' ? uri_path + 1 : (uri_path ? uri_path : ""));
+  if (path.empty() || path.front() != '/') path.insert(0, "/");
+  return path;
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer shell_ptr) {
+  auto& shell = *static_cast<ShellContext*>(shell_ptr);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const std::string origin_prefix = std::string(kAssetOrigin) + "/";
+  HeaderList headers{{"Access-Control-Allow-Origin", kAppOrigin}};
+  if (!uri || std::strncmp(uri, origin_prefix.c_str(), origin_prefix.size()) != 0)
+    return finish_request(request, 404, "text/plain", headers, "");
+  const char* range = request_header(request, "Range");
+  LocalFileResponse file = serve_local_file(asset_scope(shell.app), requested_path(webkit_uri_scheme_request_get_path(request)),
+                                            range ? std::optional<std::string>(range) : std::nullopt);
+  for (auto& header : file.headers) headers.emplace_back(header);
+  finish_request(request, static_cast<unsigned>(file.status), file.content_type.empty() ? "text/plain" : file.content_type,
+                 headers, std::move(file.body));
+}
+}  // namespace
+
+void register_asset_scheme(ShellContext& shell) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  webkit_web_context_register_uri_scheme(context, "asset", serve, &shell, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "asset");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "asset");
+}
+}  // namespace qv::platform

@@ -1,0 +1,48 @@
+#include "platform/gtk/webkit.message_channel.hpp"
+
+#include <webkit/webkit.h>
+
+#include "host/shell_services.hpp"
+#include "platform/gtk/shell_context.hpp"
+
+namespace qv::platform {
+namespace {
+void call_back(ShellContext& shell, std::int64_t callback, const Answer& result, std::uint64_t through) {
+  const std::string script = "window.__QUORVELLA__ && window.__QUORVELLA__.callback && window.__QUORVELLA__.callback(" +
+                             std::to_string(callback) + ", " + (result.ok ? "true" : "false") + ", " +
+                             result.json_body() + ", " + std::to_string(through) + ");";
+  webkit_web_view_evaluate_javascript(shell.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+void received(WebKitUserContentManager*, JSCValue* value, gpointer shell_ptr) {
+  auto& shell = *static_cast<ShellContext*>(shell_ptr);
+  if (!on_app_origin(webkit_web_view_get_uri(shell.view)) || !jsc_value_is_object(value)) return;
+  char* text = jsc_value_to_json(value, 0);
+  json message = text ? json::parse(text, nullptr, false) : json();
+  g_free(text);
+  if (!message.is_object()) return;
+  const json key = message.value("key", json());
+  if (!key.is_string() || key.get<std::string>() != shell.key) return;
+  const json command = message.value("cmd", json());
+  const json callback = message.value("callback", json());
+  const json payload = message.value("payload", json());
+  if (!command.is_string() || !callback.is_number_integer()) return;
+  const std::int64_t id = callback.get<std::int64_t>();
+  json args = json::object();
+  if (payload.is_string() && !payload.get<std::string>().empty()) args = json::parse(payload.get<std::string>(), nullptr, false);
+  if (args.is_discarded()) {
+    call_back(shell, id, Answer::error("invalid JSON body for command " + command.get<std::string>()), 0);
+    return;
+  }
+  Request call{command.get<std::string>(), std::move(args),
+               [&shell, id](const Answer& result, std::uint64_t through) { call_back(shell, id, result, through); }};
+  handle_page_request(shell.app, shell.services, std::move(call));
+}
+}  // namespace
+
+void register_message_channel(ShellContext& shell, WebKitUserContentManager* content) {
+  g_signal_connect(content, "script-message-received::ipc", G_CALLBACK(received), &shell);
+  webkit_user_content_manager_register_script_message_handler(content, "ipc", nullptr);
+}
+}  // namespace qv::platform

@@ -1,0 +1,134 @@
+#include "platform/linux/inotify_tree.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <unordered_set>
+
+#include "base/os_error.hpp"
+
+namespace qv {
+namespace {
+// Names, attributes, sizes, writes and creation; not access, so reading raises nothing.
+constexpr std::uint32_t kChangeMask =
+    IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+bool is_folder(int parent_fd, const dirent* entry) {
+  if (entry->d_type != DT_UNKNOWN) return entry->d_type == DT_DIR;
+  struct stat st {};
+  return fstatat(parent_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool within(const std::string& path, const std::string& folder) {
+  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+std::string limit_text(const std::string& path) {
+  return "the inotify watch limit (fs.inotify.max_user_watches) is reached at " + path;
+}
+}  // namespace
+
+Outcome<std::shared_ptr<InotifyTree>> InotifyTree::open(const std::string& root) {
+  using Answer = Outcome<std::shared_ptr<InotifyTree>>;
+  int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return Answer::fail(last_os_error());
+  std::shared_ptr<InotifyTree> tree(new InotifyTree(fd, root));
+  std::string problem = tree->watch_below(root, true);
+  if (!problem.empty()) return Answer::fail(problem);
+  return Answer::ok(std::move(tree));
+}
+
+InotifyTree::~InotifyTree() { ::close(fd_); }
+
+std::string InotifyTree::watch_below(const std::string& path, bool is_root) {
+  std::uint32_t mask = kChangeMask | IN_ONLYDIR | (is_root ? 0 : IN_DONT_FOLLOW);
+  int wd = inotify_add_watch(fd_, path.c_str(), mask);
+  if (wd < 0) {
+    if (errno == ENOSPC) return limit_text(path);
+    // A folder below the root that vanished or turned into something else meanwhile is simply not there.
+    return is_root ? last_os_error() : std::string();
+  }
+  folders_[wd] = path;
+
+  int dir_fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (is_root ? 0 : O_NOFOLLOW));
+  if (dir_fd < 0) return is_root ? last_os_error() : std::string();
+  DIR* folder = fdopendir(dir_fd);
+  if (!folder) {
+    ::close(dir_fd);
+    return std::string();
+  }
+  std::vector<std::string> below;
+  while (dirent* entry = readdir(folder)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (is_folder(dirfd(folder), entry)) below.push_back(path + "/" + name);
+  }
+  closedir(folder);
+  for (const auto& child : below) {
+    std::string problem = watch_below(child, false);
+    if (!problem.empty()) return problem;
+  }
+  return std::string();
+}
+
+void InotifyTree::forget_below(const std::string& path) {
+  for (auto it = folders_.begin(); it != folders_.end();) {
+    if (within(it->second, path)) {
+      inotify_rm_watch(fd_, it->first);
+      it = folders_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+TreeChanges InotifyTree::read_changes() {
+  TreeChanges changes;
+  alignas(inotify_event) char buffer[64 * 1024];
+  ssize_t length = ::read(fd_, buffer, sizeof buffer);
+  if (length <= 0) return changes;
+
+  std::unordered_map<std::uint32_t, std::string> moved_out;  // cookie → folder that left its place
+  std::vector<std::string> moved_in;
+  for (char* at = buffer; at < buffer + length;) {
+    const auto* event = reinterpret_cast<const inotify_event*>(at);
+    at += sizeof(inotify_event) + event->len;
+    if (event->mask & IN_Q_OVERFLOW) {
+      changes.overflowed = true;
+      continue;
+    }
+    if (event->mask & IN_IGNORED) {
+      folders_.erase(event->wd);
+      continue;
+    }
+    auto folder = folders_.find(event->wd);
+    if (folder == folders_.end()) continue;
+    std::string path = event->len > 0 ? folder->second + "/" + event->name : folder->second;
+    if (event->mask & IN_ISDIR) {
+      if (event->mask & IN_MOVED_FROM) moved_out[event->cookie] = path;
+      if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
+        moved_out.erase(event->cookie);
+        moved_in.push_back(path);
+      }
+    }
+    changes.paths.push_back(std::move(path));
+  }
+  // A folder moved away from the tree is no longer watched; one that came in (or moved within) is watched
+  // under its new path, folders below it included.
+  for (const auto& [cookie, path] : moved_out) forget_below(path);
+  if (changes.overflowed) moved_in.assign(1, root_);
+  for (const auto& path : moved_in) {
+    std::string problem = watch_below(path, path == root_);
+    if (!problem.empty() && !reported_limit_) {
+      reported_limit_ = true;
+      std::fprintf(stderr, "workspace watcher: %s; changes below it are not seen\n", problem.c_str());
+    }
+  }
+  return changes;
+}
+}  // namespace qv

@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <variant>
+
+
+namespace qv {
+// Keys in the Secret Service, one item per service name with the account "api-key".
+
+// A handle on one service's stored key.
+struct KeyEntry {
+  std::string service;
+  std::string label;  // "api-key." followed by the service name
+};
+
+// `key_entry`: the handle, or the secure storage's error text when it cannot be reached.
+std::variant<KeyEntry, std::string> key_entry(const std::string& service);
+// Replaces the entry's key; the secure storage's error text on failure.
+std::optional<std::string> write_key(const KeyEntry& entry, const std::string& key);
+// `saved_key`: the stored non-empty key, or none for every failure.
+std::optional<std::string> saved_key(const std::string& service);
+// Removes the entry's key; a missing key or a failure changes nothing.
+void delete_key(const KeyEntry& entry);
+}  // namespace qv

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/file_scope.hpp"
+#include "host/local_file.hpp"
+#include "support/temp_dir.hpp"
+
+namespace qv {
+namespace {
+namespace fs = std::filesystem;
+
+struct RangeCase {
+  std::string range;  // empty: no Range header
+  int status;
+  std::string body;
+  std::string content_range;
+};
+
+TEST(LocalFile, ServesAdmittedFilesWithByteRanges) {
+  test::TempDir dir;
+  fs::create_directory(dir / "Course");
+  test::write_file(dir / "Course" / "clip.mp4", "0123456789");
+  FileScope scope;
+  ASSERT_TRUE(scope.admit((dir / "Course").string()));
+  const std::vector<RangeCase> cases = {
+      {"", 200, "0123456789", ""},
+      {"bytes=2-4", 206, "234", "bytes 2-4/10"},
+      {"bytes=7-", 206, "789", "bytes 7-9/10"},
+      {"bytes=-3", 206, "789", "bytes 7-9/10"},
+      {"bytes=5-99", 206, "56789", "bytes 5-9/10"},
+      {"bytes=10-", 416, "", "bytes */10"},
+      {"bytes=4-2", 416, "", "bytes */10"},
+      {"items=0-1", 416, "", "bytes */10"},
+  };
+  for (const auto& c : cases) {
+    auto r = serve_local_file(scope, (dir / "Course" / "clip.mp4").string(),
+                              c.range.empty() ? std::nullopt : std::optional<std::string>(c.range));
+    EXPECT_EQ(r.status, c.status) << c.range;
+    EXPECT_EQ(r.body, c.body) << c.range;
+    if (c.status != 416) {
+      EXPECT_EQ(r.content_type, "video/mp4") << c.range;
+    }
+    if (!c.content_range.empty()) {
+      EXPECT_EQ(r.headers["Content-Range"], c.content_range) << c.range;
+    }
+  }
+}
+
+TEST(LocalFile, RefusesWhatLiesOutsideTheAdmittedFolders) {
+  test::TempDir dir;
+  fs::create_directory(dir / "Cours");
+  fs::create_directory(dir / "Course");
+  test::write_file(dir / "Course" / "secret.txt", "x");
+  test::write_file(dir / "Cours" / "page.html", "<script>1</script>");
+  fs::create_symlink(dir / "Course" / "secret.txt", dir / "Cours" / "link.txt");
+  FileScope scope;
+  EXPECT_EQ(serve_local_file(scope, (dir / "Cours" / "page.html").string(), std::nullopt).status, 403);
+  ASSERT_TRUE(scope.admit((dir / "Cours").string()));
+  for (const char* outside : {"Course/secret.txt", "Cours/link.txt", "Cours/../Course/secret.txt"})
+    EXPECT_EQ(serve_local_file(scope, (dir / outside).string(), std::nullopt).status, 403) << outside;
+  auto page = serve_local_file(scope, (dir / "Cours" / "page.html").string(), std::nullopt);
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.headers["Content-Security-Policy"], "sandbox");
+  EXPECT_EQ(serve_local_file(scope, (dir / "Cours").string(), std::nullopt).status, 404);
+}
+}  // namespace
+}  // namespace qv

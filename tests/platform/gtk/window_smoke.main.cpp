@@ -1,0 +1,172 @@
+// quorvella-window-smoke: the real window program with a probe. Once the start page has loaded it runs a
+// script in the page that talks to the shell the way the bridge does, prints
+// "QUORVELLA_SMOKE {page: …, asset: …}" and closes the window.
+// Usage: quorvella-window-smoke ASSET_FOLDER OUTSIDE_FILE
+#include <unistd.h>
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <cstdio>
+
+#include "core/app.hpp"
+#include "host/file_scope.hpp"
+#include "platform/gtk/gtk.run.hpp"
+#include "platform/gtk/shell_context.hpp"
+
+namespace {
+// Runs in a second view on the local-file origin, where the app's policy does not apply, to read the
+// protocol's answers whole.
+const char* kAssetProbe = R"JS(
+const asset = async (path, headers = {}) => {
+  try {
+    const r = await fetch('asset://localhost/' + encodeURIComponent(path), { headers });
+    return { status: r.status, type: r.headers.get('Content-Type'), range: r.headers.get('Content-Range'),
+             policy: r.headers.get('Content-Security-Policy'), body: await r.text() };
+  } catch (e) { return 'error: ' + e; }
+};
+return JSON.stringify({
+  whole: await asset(folder + '/notes.txt'),
+  range: await asset(folder + '/notes.txt', { Range: 'bytes=2-5' }),
+  tail: await asset(folder + '/notes.txt', { Range: 'bytes=-3' }),
+  past: await asset(folder + '/notes.txt', { Range: 'bytes=500-' }),
+  html: await asset(folder + '/page.html'),
+  outside: await asset(outside),
+  missing: await asset(folder + '/none.txt'),
+  link: await asset(folder + '/link-out.txt'),
+});
+)JS";
+
+const char* kProbe = R"JS(
+const g = window.__QUORVELLA__;
+const key = g.key;
+const call = async (name, args, k = key) => {
+  const r = await fetch('ipc://localhost/' + encodeURIComponent(name), {
+    method: 'POST', body: JSON.stringify(args),
+    headers: { 'Content-Type': 'application/json', 'X-Quorvella-Key': k } });
+  return { status: r.headers.get('X-Quorvella-Status'), through: Number(r.headers.get('X-Quorvella-Events-Through')),
+           value: await r.json() };
+};
+const within = (p, ms) => Promise.race([p, new Promise((r) => setTimeout(() => r('no answer'), ms))]);
+const out = { title: document.title, root: !!document.getElementById('root'), bridge: typeof g.invoke };
+out.version = await call('plugin:app|version', {});
+out.unknown = await call('no_such_command', {});
+out.refused = await call('plugin:dialog|save', {});
+out.argError = await call('patch_config', {});
+out.config = await call('get_config', {});
+out.wrongKey = await within(call('plugin:app|version', {}, 'not-the-key'), 1000);
+const seen = [];
+const previous = g.dispatchEvent;
+g.dispatchEvent = (seq, name, payload) => { if (name === 'smoke-tick') seen.push([seq, payload]); previous?.(seq, name, payload); };
+out.job = await call('smoke_emit', { n: 3 });
+out.events = seen;
+const attempt = async (f) => { try { return await f(); } catch (e) { return 'error: ' + e; } };
+const page = async (path) => {
+  const r = await fetch(path);
+  return { type: r.headers.get('Content-Type'), policy: r.headers.get('Content-Security-Policy') };
+};
+out.page = await attempt(() => page('/'));
+out.calendar = await attempt(() => page('/calendar'));
+// The page's policy keeps its own scripts from fetching local files; images still load.
+out.assetFetch = await attempt(() => fetch('asset://localhost/' + encodeURIComponent(folder + '/notes.txt')).then(() => 'loaded'));
+const image = (path) => new Promise((resolve) => {
+  const img = new Image();
+  img.onload = () => resolve('loaded');
+  img.onerror = () => resolve('refused');
+  img.src = 'asset://localhost/' + encodeURIComponent(path);
+});
+out.imageInside = await image(folder + '/dot.svg');
+out.imageOutside = await image(outside);
+// The shell's scripts go into the top frame only.
+out.childFrameBridge = await new Promise((resolve) => {
+  const frame = document.createElement('iframe');
+  frame.onload = () => { resolve(typeof frame.contentWindow.__QUORVELLA__); frame.remove(); };
+  frame.src = '/calendar';
+  document.body.appendChild(frame);
+});
+const viaMessage = (k, id) => within(new Promise((resolve) => {
+  const before = g.callback;
+  g.callback = (cb, ok, value, through) => { g.callback = before; resolve({ cb, ok, value, through }); };
+  window.webkit.messageHandlers.ipc.postMessage({ cmd: 'plugin:app|name', callback: id, error: id + 1, payload: '{}', key: k });
+}), 1000);
+out.message = await viaMessage(key, 77);
+out.messageWrongKey = await viaMessage('not-the-key', 79);
+return JSON.stringify(out);
+)JS";
+
+std::string asset_folder, outside_file, page_results;
+
+[[noreturn]] void fail(const char* what, GError* error) {
+  std::printf("QUORVELLA_SMOKE_FAILED %s: %s\n", what, error ? error->message : "no result");
+  std::fflush(stdout);
+  _exit(1);
+}
+
+GVariant* probe_arguments() {
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "folder", "s", asset_folder.c_str());
+  g_variant_dict_insert(&arguments, "outside", "s", outside_file.c_str());
+  return g_variant_dict_end(&arguments);
+}
+
+std::string result_text(GObject* view, GAsyncResult* result, const char* what) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) fail(what, error);
+  char* text = jsc_value_to_string(value);
+  std::string out = text;
+  g_free(text);
+  g_object_unref(value);
+  return out;
+}
+
+GtkWindow* main_window = nullptr;
+
+// Closing the window ends the program the way a user's close does.
+void asset_probe_done(GObject* view, GAsyncResult* result, gpointer) {
+  const std::string assets = result_text(view, result, "asset probe");
+  std::printf("QUORVELLA_SMOKE {\"page\": %s, \"asset\": %s}\n", page_results.c_str(), assets.c_str());
+  std::fflush(stdout);
+  gtk_window_close(main_window);
+}
+
+void asset_view_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  webkit_web_view_call_async_javascript_function(view, kAssetProbe, -1, probe_arguments(), nullptr, nullptr, nullptr,
+                                                 asset_probe_done, nullptr);
+}
+
+void page_probe_done(GObject* view, GAsyncResult* result, gpointer) {
+  page_results = result_text(view, result, "page probe");
+  auto* assets = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  g_object_ref_sink(assets);
+  g_signal_connect(assets, "load-changed", G_CALLBACK(asset_view_loaded), nullptr);
+  webkit_web_view_load_html(assets, "<!doctype html><title>probe</title>", "asset://localhost/");
+}
+
+gboolean time_out(gpointer) { fail("time-out", nullptr); }
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s ASSET_FOLDER OUTSIDE_FILE\n", argv[0]);
+    return 2;
+  }
+  asset_folder = argv[1];
+  outside_file = argv[2];
+  qv::platform::RunHooks hooks;
+  hooks.prepare = [](qv::App& app) {
+    asset_scope(app).admit(asset_folder);
+    app.commands.add({"smoke_emit", {{"n", qv::ArgKind::u32}}, qv::RunOn::job, [](qv::App& a, const qv::Args& args) {
+                        for (std::uint32_t i = 0; i < args.u32("n"); ++i) a.emit("smoke-tick", i);
+                        return qv::Answer::success("done");
+                      }});
+    g_timeout_add_seconds(60, time_out, nullptr);
+  };
+  hooks.page_loaded = [](qv::platform::ShellContext& shell) {
+    main_window = shell.window;
+    webkit_web_view_call_async_javascript_function(shell.view, kProbe, -1, probe_arguments(), nullptr, nullptr,
+                                                   nullptr, page_probe_done, nullptr);
+  };
+  qv::platform::app_entry(1, argv, hooks);
+}

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "base/json.hpp"
+#include "support/temp_dir.hpp"
+
+namespace qv {
+namespace {
+namespace fs = std::filesystem;
+
+// A private HOME and runtime folder for one window, and a display when the caller has none. The runtime
+// folder lies under /tmp: WebKit's sandbox cannot bind one under /var/tmp.
+struct WindowSession {
+  test::TempDir home;
+  fs::path runtime;
+  WindowSession() {
+    char pattern[] = "/tmp/quorvella-run-XXXXXX";
+    runtime = mkdtemp(pattern);
+    chmod(runtime.c_str(), 0700);
+  }
+  ~WindowSession() { fs::remove_all(runtime); }
+  std::string prefix() const {
+    std::string env = "env HOME=" + home.path().string() + " XDG_CONFIG_HOME=" + (home / ".config").string() +
+                      " XDG_DATA_HOME=" + (home / ".local/share").string() + " XDG_CACHE_HOME=" +
+                      (home / ".cache").string() + " XDG_RUNTIME_DIR=" + runtime.string() + " ";
+    return std::getenv("DISPLAY") ? env : env + "xvfb-run -a ";
+  }
+};
+
+// Runs a command and answers its standard output and exit status.
+std::pair<std::string, int> run_and_read(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {out, -1};
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  const int status = pclose(pipe);
+  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+json smoke_results(const WindowSession& session, const fs::path& folder, const fs::path& outside) {
+  const auto [out, status] = run_and_read(session.prefix() + "timeout 90 " QUORVELLA_WINDOW_SMOKE " " +
+                                          folder.string() + " " + outside.string() + " 2>/dev/null");
+  EXPECT_EQ(status, 0) << "closing the window ends the program with status 0";
+  const auto at = out.find("QUORVELLA_SMOKE ");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no probe result: " << out;
+    return json::object();
+  }
+  return json::parse(out.substr(at + 16, out.find('\n', at) - at - 16));
+}
+
+TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
+  WindowSession session;
+  test::TempDir files;
+  const fs::path folder = files / "admitted";
+  fs::create_directories(folder);
+  test::write_file(folder / "notes.txt", "hello world\n");
+  test::write_file(folder / "page.html", "<html><body><script>parent.x = 1</script>hi</body></html>\n");
+  test::write_file(folder / "dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\"/>");
+  test::write_file(files / "outside.txt", "not for the page\n");
+  fs::create_symlink(files / "outside.txt", folder / "link-out.txt");
+
+  json r = smoke_results(session, folder, files / "outside.txt");
+  const json& page = r["page"];
+  EXPECT_EQ(page["title"], "Quorvella");
+  EXPECT_EQ(page["root"], true);
+  EXPECT_EQ(page["bridge"], "function") << "the page's bridge module runs";
+  EXPECT_EQ(page["version"], json({{"status", "ok"}, {"through", 0}, {"value", "0.4.1"}}));
+  EXPECT_EQ(page["unknown"]["value"], "Command no_such_command not found");
+  EXPECT_EQ(page["unknown"]["status"], "error");
+  EXPECT_EQ(page["refused"]["value"], "Command plugin:dialog|save not allowed by ACL");
+  EXPECT_EQ(page["argError"]["value"],
+            "invalid args `patch` for command `patch_config`: command patch_config missing required key patch");
+  // The start-up hook ran before the page's first request.
+  EXPECT_EQ(page["config"]["status"], "ok");
+  EXPECT_TRUE(page["config"]["value"].is_object());
+  EXPECT_EQ(page["wrongKey"], "no answer");
+  // A job's answer names the last event it sent, and every event came first, in order.
+  EXPECT_EQ(page["job"]["value"], "done");
+  ASSERT_EQ(page["events"].size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(page["events"][i][1], i);
+  EXPECT_EQ(page["job"]["through"], page["events"][2][0]);
+
+  for (const char* path : {"page", "calendar"}) {
+    EXPECT_EQ(page[path]["type"], "text/html") << path;
+    const std::string policy = page[path]["policy"];
+    EXPECT_TRUE(policy.starts_with("default-src 'self'; img-src 'self' asset: asset://localhost data: blob:")) << policy;
+    EXPECT_NE(policy.find("script-src 'self' 'sha256-"), std::string::npos) << policy;
+    EXPECT_EQ(policy.find("style-src 'self' 'unsafe-inline' https://fonts.googleapis.com;"),
+              policy.find("style-src")) << policy;
+  }
+  EXPECT_EQ(page["childFrameBridge"], "undefined");
+  EXPECT_EQ(page["message"], json({{"cb", 77}, {"ok", true}, {"value", "Quorvella"}, {"through", 0}}));
+  EXPECT_EQ(page["messageWrongKey"], "no answer");
+  EXPECT_EQ(page["imageInside"], "loaded");
+  EXPECT_EQ(page["imageOutside"], "refused");
+
+  const json& asset = r["asset"];
+  EXPECT_EQ(asset["whole"]["status"], 200);
+  EXPECT_EQ(asset["whole"]["body"], "hello world\n");
+  EXPECT_EQ(asset["range"]["status"], 206);
+  EXPECT_EQ(asset["range"]["range"], "bytes 2-5/12");
+  EXPECT_EQ(asset["range"]["body"], "llo ");
+  EXPECT_EQ(asset["tail"]["body"], "ld\n");
+  EXPECT_EQ(asset["past"]["status"], 416);
+  EXPECT_EQ(asset["html"]["policy"], "sandbox");
+  EXPECT_EQ(asset["html"]["type"], "text/html");
+  EXPECT_TRUE(asset["whole"]["policy"].is_null());
+  EXPECT_EQ(asset["outside"]["status"], 403);
+  EXPECT_EQ(asset["missing"]["status"], 403);
+  EXPECT_EQ(asset["link"]["status"], 403);
+}
+
+// The shipped program: a second launch hands over to the running one and ends with status 0 before it
+// opens any window (it has no display to open one on).
+TEST(WindowSmoke, SecondLaunchHandsOverAndEnds) {
+  WindowSession session;
+  const fs::path socket = session.runtime / "app.quorvella.desktop-sic";
+  const std::string first = "exec " + session.prefix() + QUORVELLA_PROGRAM " 2>/dev/null";
+  pid_t running = fork();
+  if (running == 0) {
+    setpgid(0, 0);
+    execl("/bin/sh", "sh", "-c", first.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  setpgid(running, running);
+  // The running instance and its display go, however the test ends.
+  struct EndGroup {
+    pid_t group;
+    ~EndGroup() {
+      kill(-group, SIGTERM);
+      waitpid(group, nullptr, 0);
+    }
+  } end_group{running};
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(socket) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(socket)) << "the running instance never listened";
+  EXPECT_EQ(fs::status(session.runtime).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  const std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + session.home.path().string() +
+                          " XDG_RUNTIME_DIR=" + session.runtime.string() + " ";
+  const auto [out, status] = run_and_read("cd / && " + env + "timeout 20 " QUORVELLA_PROGRAM " /etc/hostname 2>&1");
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(waitpid(running, nullptr, WNOHANG), 0) << "the running instance must keep running";
+}
+}  // namespace
+}  // namespace qv
