@@ -1,5 +1,5 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
-import { backendApi } from './backendApi';
+import { backendApi } from './shared/backendApi';
 
 // The settings record as the back end answers it, keys in record order.
 export type Config = {

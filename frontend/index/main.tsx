@@ -1,4 +1,4 @@
-import './bridge';
+import './shared/bridge';
 import '../styles/index.css';
 import { renderApp } from './renderApp';
 

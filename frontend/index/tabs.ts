@@ -1,6 +1,6 @@
 import type { ComponentType } from 'react';
 import type { Config } from './configContext';
-import { IconCalendar, IconChecklist, IconDocText, IconHouse, IconMortarboard, IconTerminal, type IconProps } from './icons';
+import { IconCalendar, IconChecklist, IconDocText, IconHouse, IconMortarboard, IconTerminal, type IconProps } from './shared/icons';
 
 export type TabId = 'dashboard' | 'calendar' | 'todo' | 'documents' | 'study' | 'agents';
 

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef } from 'react';
-import { backendApi } from './backendApi';
+import { backendApi } from './shared/backendApi';
 import { useConfig } from './configContext';
 import type { TabId } from './tabs';
 import { startTour } from './tour/startTour';

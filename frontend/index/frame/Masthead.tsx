@@ -1,5 +1,5 @@
-import { IconHelp, IconSun } from '../icons';
-import { seasonLabel } from '../seasonLabel';
+import { IconHelp, IconSun } from '../shared/icons';
+import { seasonLabel } from '../shared/seasonLabel';
 
 export type MastheadProps = {
   pageName: string;

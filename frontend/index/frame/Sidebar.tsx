@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { ArcadeBox } from '../arcade/ArcadeBox';
-import { IconCube, IconGamepad, IconTerminal } from '../icons';
+import { IconCube, IconGamepad, IconTerminal } from '../shared/icons';
 import { tabTourAnchor, type TabDef, type TabId } from '../tabs';
 
 export type SidebarProps = {

@@ -1,4 +1,4 @@
-import { Placeholder } from '../frame/Placeholder';
+import { Placeholder } from '../shared/Placeholder';
 
 export function TodoTab() {
   return <Placeholder name="TodoTab" />;
