@@ -2,7 +2,7 @@ import { useCallback, useState } from 'react';
 import { useConfig } from './configContext';
 import { BootSplash } from './frame/BootSplash';
 import { Shell, type ExtraPage } from './frame/Shell';
-import type { TabId } from './tabs';
+import type { TabId } from './shared/tabId';
 import { useTourStarter } from './useTourStarter';
 import { SetupWizard } from './wizard/SetupWizard';
 

@@ -1,23 +1,6 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { backendApi } from './shared/backendApi';
-
-// The settings record as the back end answers it, keys in record order.
-export type Config = {
-  schemaVersion: number;
-  workspaceDir: string | null;
-  setupComplete: boolean;
-  tutorialComplete: boolean;
-  tutorialChaptersSeen: string[];
-  folderIcons: Record<string, unknown>;
-  theme: string;
-  terminalEnabled: boolean;
-  terminalNoticeSeen: boolean;
-  arcadeGame: string;
-  arcadeSkin: string;
-  lastSeenVersion: string | null;
-  aiChoice: string | null;
-  aiOrder: string[];
-};
+import type { Config } from './shared/config';
 
 export type ConfigContextValue = {
   config: Config | null;

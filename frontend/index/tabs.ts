@@ -1,8 +1,7 @@
 import type { ComponentType } from 'react';
-import type { Config } from './configContext';
+import type { Config } from './shared/config';
 import { IconCalendar, IconChecklist, IconDocText, IconHouse, IconMortarboard, IconTerminal, type IconProps } from './shared/icons';
-
-export type TabId = 'dashboard' | 'calendar' | 'todo' | 'documents' | 'study' | 'agents';
+import type { TabId } from './shared/tabId';
 
 export type TabDef = { id: TabId; label: string; icon: ComponentType<IconProps> };
 

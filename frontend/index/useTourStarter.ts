@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef } from 'react';
-import { backendApi } from './shared/backendApi';
 import { useConfig } from './configContext';
-import type { TabId } from './tabs';
+import { backendApi } from './shared/backendApi';
+import type { TabId } from './shared/tabId';
 import { startTour } from './tour/startTour';
 
 const TOUR_DELAY_MS = 300;

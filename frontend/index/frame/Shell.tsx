@@ -1,12 +1,13 @@
 import type { ComponentType } from 'react';
 import { CalendarTab } from '../calendar/CalendarTab';
-import type { Config } from '../configContext';
 import { DashboardTab } from '../dashboard/DashboardTab';
 import { DocumentsTab } from '../documents/DocumentsTab';
 import { SettingsPage } from '../settings/SettingsPage';
+import type { Config } from '../shared/config';
+import type { TabId } from '../shared/tabId';
 import { SkinChooser } from '../skins/SkinChooser';
 import { StudyTab } from '../study/StudyTab';
-import { listedTabs, TABS, type TabId } from '../tabs';
+import { listedTabs, TABS } from '../tabs';
 import { TerminalTab } from '../terminal/TerminalTab';
 import { TodoTab } from '../todo/TodoTab';
 import { UpdateBanner } from '../tour/UpdateBanner';

@@ -1,7 +1,8 @@
 import type { ReactNode } from 'react';
 import { ArcadeBox } from '../arcade/ArcadeBox';
 import { IconCube, IconGamepad, IconTerminal } from '../shared/icons';
-import { tabTourAnchor, type TabDef, type TabId } from '../tabs';
+import type { TabId } from '../shared/tabId';
+import { tabTourAnchor, type TabDef } from '../tabs';
 
 export type SidebarProps = {
   tabs: TabDef[];

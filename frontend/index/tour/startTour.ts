@@ -1,4 +1,4 @@
-import type { TabId } from '../tabs';
+import type { TabId } from '../shared/tabId';
 
 export type TourOptions = { setTab: (id: TabId) => void; onDone: () => void };
 
