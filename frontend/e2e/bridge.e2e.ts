@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
 
 let browser: Browser;
 let host: Host;
@@ -55,7 +55,7 @@ describe('the page and its policy', () => {
 
 describe('commands', () => {
   test('answers, errors and refusals', async () => {
-    expect(await pageInvoke('plugin:app|version')).toEqual({ ok: true, value: '0.4.1' });
+    expect(await pageInvoke('plugin:app|version')).toEqual({ ok: true, value: appVersion });
     expect(await pageInvoke('Get_config')).toEqual({ ok: false, value: 'Command Get_config not found' });
     expect(await pageInvoke('plugin:dialog|save')).toEqual({
       ok: false,

@@ -4,9 +4,13 @@ import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { version } from '../package.json';
+import { APP_IDENTIFIER, IPC_HEADERS } from '../index/shared/protocol';
 
 const buildDir = process.env.QUORVELLA_BUILD ?? resolve(__dirname, '../../build');
 export const testhostPath = join(buildDir, 'src/testhost/quorvella-testhost');
+// The back end reports the version the page's package names.
+export const appVersion = version;
 
 export type HostOptions = {
   config?: Record<string, unknown>; // written as config.json before start
@@ -35,7 +39,7 @@ export class CommandError extends Error {
 export async function startHost(options: HostOptions = {}): Promise<Host> {
   const home = mkdtempSync('/var/tmp/quorvella-e2e-');
   const configHome = join(home, '.config');
-  const configDir = join(configHome, 'app.quorvella.desktop');
+  const configDir = join(configHome, APP_IDENTIFIER);
   mkdirSync(configDir, { recursive: true });
   mkdirSync(join(home, 'Documents'), { recursive: true });
   if (options.config) writeFileSync(join(configDir, 'config.json'), JSON.stringify(options.config, null, 2));
@@ -59,7 +63,7 @@ export async function startHost(options: HostOptions = {}): Promise<Host> {
   if (!match) throw new Error(`unexpected first line: ${firstLine}`);
   const [, url, key] = match;
   const post = (path: string, body: unknown) =>
-    fetch(`${url}${path}`, { method: 'POST', headers: { 'X-Quorvella-Key': key }, body: JSON.stringify(body) });
+    fetch(`${url}${path}`, { method: 'POST', headers: { [IPC_HEADERS.key]: key }, body: JSON.stringify(body) });
   return {
     url,
     key,
@@ -68,7 +72,7 @@ export async function startHost(options: HostOptions = {}): Promise<Host> {
     invoke: async <T>(command: string, args: Record<string, unknown> = {}) => {
       const response = await post(`/ipc/${encodeURIComponent(command)}`, args);
       const value = JSON.parse(await response.text());
-      if (response.headers.get('X-Quorvella-Status') !== 'ok') throw new CommandError(value);
+      if (response.headers.get(IPC_HEADERS.status) !== 'ok') throw new CommandError(value);
       return value as T;
     },
     queuePicks: async (picks) => {

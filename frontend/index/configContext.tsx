@@ -18,11 +18,11 @@ export function ConfigProvider({ children }: { children: ReactNode }) {
   const [config, setConfig] = useState<Config | null>(null);
 
   const refresh = useCallback(async () => {
-    setConfig((await backendApi.getConfig()) as Config);
+    setConfig(await backendApi.getConfig());
   }, []);
 
   const patch = useCallback(async (changes: Partial<Config>) => {
-    setConfig((await backendApi.patchConfig(changes)) as Config);
+    setConfig(await backendApi.patchConfig(changes));
   }, []);
 
   useEffect(() => {

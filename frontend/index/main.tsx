@@ -1,5 +1,6 @@
-import './shared/bridge';
 import '../styles/index.css';
 import { renderApp } from './renderApp';
+import { installBridge } from './shared/bridge';
 
+installBridge();
 renderApp();

@@ -1,5 +1,7 @@
 // One method per back-end command, each sending exactly its argument keys.
 import { invoke } from './bridge';
+import type { Config } from './config';
+import type { DataName } from './data/records';
 
 export type FileEntry = {
   name: string;
@@ -14,12 +16,12 @@ export type FileEntry = {
 export type ChatMessage = { role: 'user' | 'assistant'; content: string; via?: string };
 
 export const backendApi = {
-  getConfig: () => invoke('get_config'),
-  patchConfig: (patch: unknown) => invoke('patch_config', { patch }),
-  setFolderIcon: (relPath: string, icon: unknown) => invoke('set_folder_icon', { relPath, icon }),
+  getConfig: () => invoke<Config>('get_config'),
+  patchConfig: (patch: Partial<Config>) => invoke<Config>('patch_config', { patch }),
+  setFolderIcon: (relPath: string, icon: unknown) => invoke<Config>('set_folder_icon', { relPath, icon }),
   isDev: () => invoke<boolean>('is_dev'),
   devReset: () => invoke('dev_reset'),
-  setWorkspace: (path: string) => invoke('set_workspace', { path }),
+  setWorkspace: (path: string) => invoke<Config>('set_workspace', { path }),
   listFiles: () => invoke<FileEntry[]>('list_files'),
   readFileBase64: (relPath: string) => invoke<string>('read_file_base64', { relPath }),
   readTextFile: (relPath: string) => invoke<string>('read_text_file', { relPath }),
@@ -31,8 +33,8 @@ export const backendApi = {
   trashEntry: (relPath: string) => invoke<null>('trash_entry', { relPath }),
   importPaths: (relDest: string, paths: string[]) => invoke<string[]>('import_paths', { relDest, paths }),
   writeFileBase64: (relPath: string, b64: string) => invoke<null>('write_file_base64', { relPath, b64 }),
-  readData: (name: string) => invoke('read_data_json', { name }),
-  writeData: (name: string, data: unknown) => invoke<null>('write_data_json', { name, data }),
+  readData: <T>(name: DataName) => invoke<T>('read_data_json', { name }),
+  writeData: (name: DataName, data: unknown) => invoke<null>('write_data_json', { name, data }),
   ptySpawn: () => invoke<number>('pty_spawn'),
   ptyWrite: (id: number, data: string) => invoke<null>('pty_write', { id, data }),
   ptyResize: (id: number, rows: number, cols: number) => invoke<null>('pty_resize', { id, rows, cols }),

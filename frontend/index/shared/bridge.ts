@@ -1,5 +1,6 @@
 // The page's one door to the back end. One module, two transports, chosen by the origin the page came from:
 // the window's own schemes (quorvella:, ipc:, asset:), or the test host's HTTP server on 127.0.0.1.
+import { BACKEND_EVENTS, IPC_HEADERS } from './protocol';
 
 export type EventMessage<T = unknown> = { event: string; id: number; payload: T };
 type Handler = (message: EventMessage<any>) => void;
@@ -19,17 +20,6 @@ declare global {
   }
 }
 
-// Events every view may hear; the bridge tracks all of them so job answers can wait for their events.
-const BACKEND_EVENTS = [
-  'fs-changed',
-  'data-changed',
-  'pty-output',
-  'pty-exit',
-  'ai-chunk',
-  'ai-wait',
-  'ai-fallback',
-  'qv://drag-drop',
-];
 // How long a job's answer waits for events it sent that this page cannot have seen (a dropped stream).
 const EVENT_CATCH_UP_MS = 2000;
 
@@ -89,8 +79,13 @@ function installShellCallbacks() {
   g.callback = (id, ok, value, eventsThrough) => pendingCallbacks.get(id)?.(ok, value, eventsThrough);
 }
 
-if (typeof window !== 'undefined' && window.__QUORVELLA__) {
-  window.__QUORVELLA__.invoke = invoke;
+// Called once before the page renders: the shell's injected scripts get `invoke`; in the window the shell calls
+// back through the globals, on the test host the event stream opens for every back-end event, so job answers
+// can wait for their events.
+export function installBridge(): void {
+  const shellGlobals = window.__QUORVELLA__;
+  if (!shellGlobals) return;
+  shellGlobals.invoke = invoke;
   if (isWindowShell()) installShellCallbacks();
   else BACKEND_EVENTS.forEach(streamEvent);
 }
@@ -122,14 +117,14 @@ async function viaProtocol(command: string, body: string, ok: number, err: numbe
     body,
     headers: {
       'Content-Type': 'application/json',
-      'X-Quorvella-Key': globals().key,
-      'X-Quorvella-Callback': String(ok),
-      'X-Quorvella-Error': String(err),
+      [IPC_HEADERS.key]: globals().key,
+      [IPC_HEADERS.callback]: String(ok),
+      [IPC_HEADERS.error]: String(err),
     },
   });
   const value = JSON.parse(await response.text());
-  await eventsSeen(Number(response.headers.get('X-Quorvella-Events-Through') ?? 0));
-  if (response.headers.get('X-Quorvella-Status') === 'ok') return value;
+  await eventsSeen(Number(response.headers.get(IPC_HEADERS.eventsThrough) ?? 0));
+  if (response.headers.get(IPC_HEADERS.status) === 'ok') return value;
   throw value;
 }
 

@@ -1,5 +1,6 @@
 // Page functions of the shell's own services.
 import { invoke, listen } from './bridge';
+import { DRAG_DROP_EVENT } from './protocol';
 
 export type DialogFilter = { name: string; extensions: string[] };
 export type DialogOptions = { directory?: boolean; multiple?: boolean; title?: string; filters?: DialogFilter[] };
@@ -19,5 +20,5 @@ export const join = (...paths: string[]) => invoke<string>('plugin:path|join', {
 
 export const getCurrentWebview = () => ({
   onDragDropEvent: (handler: (payload: DragDropPayload) => void) =>
-    listen<DragDropPayload>('qv://drag-drop', (message) => handler(message.payload)),
+    listen<DragDropPayload>(DRAG_DROP_EVENT, (message) => handler(message.payload)),
 });

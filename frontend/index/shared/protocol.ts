@@ -1,0 +1,28 @@
+// Names the page and the back end agree on.
+
+// The headers of a command request and of its answer.
+export const IPC_HEADERS = {
+  key: 'X-Quorvella-Key',
+  callback: 'X-Quorvella-Callback',
+  error: 'X-Quorvella-Error',
+  status: 'X-Quorvella-Status',
+  eventsThrough: 'X-Quorvella-Events-Through',
+} as const;
+
+// The window's file drag-and-drop: enter, over, drop, leave.
+export const DRAG_DROP_EVENT = 'qv://drag-drop';
+
+// Events every view may hear.
+export const BACKEND_EVENTS = [
+  'fs-changed',
+  'data-changed',
+  'pty-output',
+  'pty-exit',
+  'ai-chunk',
+  'ai-wait',
+  'ai-fallback',
+  DRAG_DROP_EVENT,
+] as const;
+
+// The program's identifier: it names the settings folder under the user's config directory.
+export const APP_IDENTIFIER = 'app.quorvella.desktop';
