@@ -25,7 +25,7 @@ afterEach(async () => {
 type Opened = { page: Page; commands: () => { name: string; args: unknown }[] };
 
 // Starts a host with the given settings file and opens the page, recording every command the page sends.
-async function open(config: Record<string, unknown>, prepare?: (page: Page) => Promise<void>): Promise<Opened> {
+async function open(config: Record<string, unknown>, prepare?: (page: Page) => Promise<unknown>): Promise<Opened> {
   host = await startHost({ config });
   const sent: Request[] = [];
   const { page } = await openPage(browser, host, '/', async (p) => {
