@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef } from 'react';
+import { useCallback, useEffect, useEffectEvent, useRef } from 'react';
 import { useConfig } from './configContext';
 import { backendApi } from './shared/backendApi';
 import type { TabId } from './shared/tabId';
@@ -33,11 +33,12 @@ export function useTourStarter({ setTab, closeExtraPages }: TourFrame): () => vo
     }, TOUR_DELAY_MS);
   }, [setTab, closeExtraPages, refresh]);
 
+  // Only a change of the two flags fires the rule, not a new startGuidedTour.
+  const startTourOnFlags = useEffectEvent(startGuidedTour);
   const setupComplete = config?.setupComplete;
   const tutorialComplete = config?.tutorialComplete;
   useEffect(() => {
-    if (setupComplete === true && tutorialComplete === false) startGuidedTour();
-    // Only a change of the two flags fires the rule.
+    if (setupComplete === true && tutorialComplete === false) startTourOnFlags();
   }, [setupComplete, tutorialComplete]);
 
   return startGuidedTour;
