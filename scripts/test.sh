@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the C++ tests (also under ASan+UBSan), the page's
-# unit tests, and the browser suite against the test host and the real window.
+# unit tests, type and lint checks, and the browser suite against the test host and the real window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -22,5 +22,6 @@ ASAN_OPTIONS=detect_leaks=0 scripts/with-test-session.sh ctest --test-dir build-
 mkdir -p build-fuzz/corpus
 (cd build-fuzz && fuzz/workspace_paths_fuzz -max_total_time=30 -max_len=256 corpus "$root/fuzz/corpus") || status=1
 (cd frontend && npx vitest run) || status=1
+(cd frontend && npx tsc --noEmit -p . && npx tsc --noEmit -p tsconfig.node.json && npx eslint .) || status=1
 (cd frontend && QUORVELLA_BUILD="$root/build" ../scripts/with-test-session.sh npx vitest run --config e2e/vitest.config.ts) || status=1
 exit $status
