@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/glib_handle.hpp"
 #include "host/app_protocol.hpp"
 #include "host/shell_services.hpp"
-#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "platform/gtk/webkit.response.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <libsoup/soup.h>
 
-#include "platform/gtk/gobject_ptr.hpp"
+#include "base/glib_handle.hpp"
 
 namespace qv::platform {
 void finish_request_stream(WebKitURISchemeRequest* request, unsigned status, const std::string& content_type,

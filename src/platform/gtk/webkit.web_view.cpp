@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "base/glib_handle.hpp"
 #include "host/page_permissions.hpp"
 #include "host/shell_services.hpp"
-#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "platform/gtk/webkit.ipc_scheme.hpp"
 #include "platform/gtk/webkit.message_channel.hpp"

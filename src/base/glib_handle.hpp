@@ -1,9 +1,35 @@
 #pragma once
 #include <glib-object.h>
 
+#include <memory>
+#include <string>
 #include <utility>
 
-namespace qv::platform {
+namespace qv {
+// Owners for GLib memory: a string or block the caller must g_free, and a GError.
+struct GFreeDeleter {
+  void operator()(void* memory) const { g_free(memory); }
+};
+using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
+
+// Receives the GError of one GLib call (`out()`) and frees it when dropped.
+class GErrorSlot {
+ public:
+  GErrorSlot() = default;
+  GErrorSlot(const GErrorSlot&) = delete;
+  GErrorSlot& operator=(const GErrorSlot&) = delete;
+  ~GErrorSlot() {
+    if (error_) g_error_free(error_);
+  }
+  GError** out() { return &error_; }
+  const GError* get() const { return error_; }
+  explicit operator bool() const { return error_ != nullptr; }
+  std::string message() const { return error_ && error_->message ? error_->message : ""; }
+
+ private:
+  GError* error_ = nullptr;
+};
+
 // Owns one reference to a GObject.
 template <class T>
 class GObjectPtr {
@@ -37,4 +63,4 @@ class GObjectPtr {
  private:
   T* object_ = nullptr;
 };
-}  // namespace qv::platform
+}  // namespace qv
