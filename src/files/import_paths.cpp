@@ -26,17 +26,9 @@ bool exists(const std::string& path) {
 
 // The last component of a source path; none for a root or a path that ends in "..".
 std::optional<std::string> final_name(const std::string& path) {
-  std::string_view rest = path;
-  std::string_view last;
-  while (!rest.empty()) {
-    std::size_t cut = rest.find('/');
-    std::string_view part = rest.substr(0, cut);
-    if (!part.empty() && part != ".") last = part;
-    if (cut == std::string_view::npos) break;
-    rest.remove_prefix(cut + 1);
-  }
-  if (last.empty() || last == "..") return std::nullopt;
-  return std::string(last);
+  const auto parts = path_components(path);
+  if (parts.empty() || parts.back() == "..") return std::nullopt;
+  return std::string(parts.back());
 }
 
 // "report.pdf" → "report (n).pdf"; "Week 1" → "Week 1 (n)"; ".env" → ".env (n)".

@@ -4,37 +4,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
-#include <vector>
 
 #include "base/os_error.hpp"
 #include "base/paths.hpp"
+#include "base/utf8_text.hpp"
 
 namespace qv {
 namespace {
 const char* const kEscapes = "path escapes workspace";
 
-// Components of `path` without empty and "." ones, as the parent/final-name split counts them.
-std::vector<std::string_view> counted_components(std::string_view path) {
-  std::vector<std::string_view> parts;
-  while (!path.empty()) {
-    std::size_t cut = path.find('/');
-    std::string_view part = path.substr(0, cut);
-    if (!part.empty() && part != ".") parts.push_back(part);
-    if (cut == std::string_view::npos) break;
-    path.remove_prefix(cut + 1);
-  }
-  return parts;
-}
-
 bool has_dot_dot_component(std::string_view path) {
-  for (;;) {
-    std::size_t cut = path.find('/');
-    if (path.substr(0, cut) == "..") return true;
-    if (cut == std::string_view::npos) return false;
-    path.remove_prefix(cut + 1);
-  }
+  for (std::string_view part : path_components(path))
+    if (part == "..") return true;
+  return false;
 }
 
 std::string join(const std::string& folder, std::string_view name) {
@@ -80,29 +62,7 @@ std::optional<std::string> final_link_escape(const std::string& root, const std:
   return os_error_text(ELOOP);
 }
 
-// The characters with the Unicode White_Space property, as UTF-8.
-constexpr std::string_view kWhiteSpace[] = {
-    "\t", "\n", "\v", "\f", "\r", " ", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81",
-    "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
-    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
-
-std::string_view trim_white_space(std::string_view text) {
-  for (bool trimmed = true; trimmed;) {
-    trimmed = false;
-    for (std::string_view space : kWhiteSpace) {
-      if (text.starts_with(space)) text.remove_prefix(space.size()), trimmed = true;
-      if (text.ends_with(space)) text.remove_suffix(space.size()), trimmed = true;
-    }
-  }
-  return text;
-}
 }  // namespace
-
-Outcome<std::string> canonical_path(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-  if (!resolved) return Outcome<std::string>::fail(last_os_error());
-  return Outcome<std::string>::ok(resolved.get());
-}
 
 Outcome<std::string> resolve_in_workspace(std::string_view root_dir, std::string_view rel_input, bool must_exist) {
   using Answer = Outcome<std::string>;
@@ -123,7 +83,7 @@ Outcome<std::string> resolve_in_workspace(std::string_view root_dir, std::string
     return path_within(*root, *entry) ? entry : Answer::fail(kEscapes);
   }
 
-  auto parts = counted_components(joined);
+  auto parts = path_components(joined);
   if (parts.empty()) return Answer::fail("no parent");
   std::string parent = joined.front() == '/' ? "/" : "";
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) parent = join(parent, parts[i]);

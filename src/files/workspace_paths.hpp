@@ -17,7 +17,4 @@ Outcome<std::string> validate_entry_name(std::string_view name);
 
 // Where a new entry named `name` (already validated) goes below `rel_parent`; "already exists" when taken.
 Outcome<std::string> new_entry_path(std::string_view root_dir, std::string_view rel_parent, const std::string& name);
-
-// The canonical form of an existing path, or the OS error text.
-Outcome<std::string> canonical_path(const std::string& path);
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "files/workspace_root.hpp"
 
+#include "base/paths.hpp"
 #include "config/config_state.hpp"
 #include "files/workspace_paths.hpp"
 

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <thread>
 
+#include "base/paths.hpp"
 #include "core/app.hpp"
+#include "core/event_names.hpp"
 #include "files/change_throttle.hpp"
 #include "platform/linux/inotify_tree.hpp"
 
@@ -20,12 +22,8 @@ constexpr auto kWatchThrottle = std::chrono::milliseconds(250);
 
 // A change to the data folder is one with a ".quorvella" component anywhere in its path.
 ChangeKind kind_of(std::string_view path) {
-  while (!path.empty()) {
-    std::size_t cut = path.find('/');
-    if (path.substr(0, cut) == ".quorvella") return ChangeKind::data;
-    if (cut == std::string_view::npos) break;
-    path.remove_prefix(cut + 1);
-  }
+  for (std::string_view part : path_components(path))
+    if (part == ".quorvella") return ChangeKind::data;
   return ChangeKind::files;
 }
 
@@ -65,7 +63,7 @@ class Watcher {
       }
       // Events go to the main queue; the watcher never waits for the page.
       while (auto kind = throttle.take(ChangeThrottle::Clock::now()))
-        app_.emit(*kind == ChangeKind::data ? "data-changed" : "fs-changed");
+        app_.emit(*kind == ChangeKind::data ? kDataChangedEvent : kFilesChangedEvent);
     }
   }
 

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "base/atomic_write.hpp"
+#include "base/paths.hpp"
 #include "core/app.hpp"
 #include "files/file_command_groups.hpp"
 #include "files/workspace_paths.hpp"

@@ -1,23 +1,13 @@
 #include "host/file_scope.hpp"
 
-#include <climits>
-#include <cstdlib>
 #include <memory>
 
 #include "base/paths.hpp"
 #include "core/app.hpp"
 
 namespace qv {
-namespace {
-std::optional<std::string> canonical(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (!realpath(path.c_str(), resolved)) return std::nullopt;
-  return std::string(resolved);
-}
-}  // namespace
-
 bool FileScope::admit(const std::string& folder) {
-  auto root = canonical(folder);
+  auto root = canonical_path(folder);
   if (!root) return false;
   std::lock_guard lock(mutex_);
   for (const auto& existing : roots_)
@@ -27,11 +17,11 @@ bool FileScope::admit(const std::string& folder) {
 }
 
 std::optional<std::string> FileScope::resolve(const std::string& path) const {
-  auto real = canonical(path);
+  auto real = canonical_path(path);
   if (!real) return std::nullopt;
   std::lock_guard lock(mutex_);
   for (const auto& root : roots_)
-    if (path_within(root, *real)) return real;
+    if (path_within(root, *real)) return *real;
   return std::nullopt;
 }
 

@@ -4,10 +4,9 @@
 #include <sys/utsname.h>
 
 #include <atomic>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 
+#include "base/paths.hpp"
 #include "core/app.hpp"
 #include "host/manifest.hpp"
 #include "host/page_permissions.hpp"
@@ -15,12 +14,6 @@
 namespace qv {
 namespace {
 std::string home_folder() { return g_get_home_dir(); }
-
-std::optional<std::string> canonical(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (!realpath(path.c_str(), resolved)) return std::nullopt;
-  return std::string(resolved);
-}
 
 std::optional<std::string> text_arg(const json& args, const char* key) {
   if (!args.is_object() || !args.contains(key) || !args[key].is_string()) return std::nullopt;
@@ -111,8 +104,9 @@ void run_shell_command(App& app, ShellServices& services, const std::string& nam
     }
     auto path = text_arg(args, "path");
     if (!path) return answer(Answer::error("path must be text"));
-    auto real = canonical(*path);
-    if (!real || !path_allowed(*real, canonical(home_folder()).value_or(home_folder())))
+    auto real = canonical_path(*path);
+    auto home = canonical_path(home_folder());
+    if (!real || !path_allowed(*real, home ? *home : home_folder()))
       return answer(Answer::error("Not allowed to open path " + *path));
     auto failure = command == "open_path" ? services.open_with_system(*real) : services.reveal_in_folder(*real);
     return answer(failure ? Answer::error(*failure) : Answer::success());

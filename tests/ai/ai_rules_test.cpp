@@ -6,7 +6,6 @@
 #include "ai/failure_reasons.hpp"
 #include "ai/model_choice.hpp"
 #include "ai/stream_lines.hpp"
-#include "base/utf8_text.hpp"
 
 namespace qv {
 namespace {
@@ -52,16 +51,6 @@ TEST(AiSettings, OnlyLoopbackBaseUrlsOverrideAService) {
     EXPECT_FALSE(error) << c.url;
     EXPECT_EQ(chat_url(settings, provider(c.id)), c.chat_url);
   }
-}
-
-TEST(Utf8Text, TrimsAndFindsUnicodeWhiteSpaceAndCountsUnits) {
-  EXPECT_EQ(trim_white_space(" \t\r\nkey\u00a0\u3000\n"), "key");
-  EXPECT_EQ(trim_white_space("\u2028"), "");
-  EXPECT_TRUE(contains_white_space("a\u200ab"));
-  EXPECT_FALSE(contains_white_space("a\u200bb"));  // zero-width space is not White_Space
-  EXPECT_EQ(utf16_length("a\u00e9\u20ac\U0001F600"), 5u);
-  EXPECT_EQ(first_characters("\u00e9t\u00e9", 2), "\u00e9t");
-  EXPECT_EQ(first_characters("ab", 5), "ab");
 }
 
 TEST(FailureReasons, RetryAfterHintsTakeOnlyWholeSeconds) {

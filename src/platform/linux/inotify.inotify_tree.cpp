@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "base/os_error.hpp"
+#include "base/paths.hpp"
 
 namespace qv {
 namespace {
@@ -22,10 +23,6 @@ bool is_folder(int parent_fd, const dirent* entry) {
   if (entry->d_type != DT_UNKNOWN) return entry->d_type == DT_DIR;
   struct stat st {};
   return fstatat(parent_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool within(const std::string& path, const std::string& folder) {
-  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
 std::string limit_text(const std::string& path) {
@@ -78,7 +75,7 @@ std::string InotifyTree::watch_below(const std::string& path, bool is_root) {
 
 void InotifyTree::forget_below(const std::string& path) {
   for (auto it = folders_.begin(); it != folders_.end();) {
-    if (within(it->second, path)) {
+    if (path_within(path, it->second)) {
       inotify_rm_watch(fd_, it->first);
       it = folders_.erase(it);
     } else {
