@@ -1,32 +1,13 @@
 #include "host/app_protocol.hpp"
 
-#include <array>
-#include <utility>
-
 #include "host/asset_table.hpp"
+#include "host/content_types.hpp"
 
 namespace qv {
 namespace {
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kContentTypes{{
-    {".html", "text/html"},
-    {".js", "text/javascript"},
-    {".mjs", "text/javascript"},
-    {".css", "text/css"},
-    {".json", "application/json"},
-    {".svg", "image/svg+xml"},
-    {".mp4", "video/mp4"},
-    {".csv", "text/csv"},
-    {".txt", "text/plain"},
-}};
-
 std::optional<std::string_view> known_type(std::string_view name) {
-  for (const auto& [ext, type] : kContentTypes)
-    if (name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext) return type;
-  return std::nullopt;
-}
-
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+  auto extension = file_extension(name);
+  return extension ? known_content_type(*extension, ContentKinds::app_page) : std::nullopt;
 }
 
 int hex_value(char c) {
@@ -54,10 +35,6 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-std::string content_type_for(std::string_view name) {
-  return std::string(known_type(name).value_or("application/octet-stream"));
-}
-
 AppResponse serve_app_path(const AssetTable& assets, std::string_view path, const std::string& html_policy) {
   std::string name;
   if (path.empty() || path == "/") {
@@ -78,9 +55,9 @@ AppResponse serve_app_path(const AssetTable& assets, std::string_view path, cons
   }
   AppResponse response;
   response.body = assets.lookup(key).value_or("");
-  const bool html = ends_with(key, ".html");
+  const bool html = key.ends_with(".html");
   // A name with no known extension that lands on a page is a page.
-  response.content_type = known_type(name) ? content_type_for(name) : (html ? "text/html" : content_type_for(name));
+  response.content_type = known_type(name).value_or(html ? "text/html" : kUnknownContentType);
   if (html) response.security_policy = html_policy;
   return response;
 }

@@ -16,5 +16,4 @@ struct AppResponse {
 AppResponse serve_app_path(const AssetTable& assets, std::string_view path, const std::string& html_policy);
 
 std::string percent_decode(std::string_view text);
-std::string content_type_for(std::string_view name);
 }  // namespace qv

@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <utility>
 
+#include "host/content_types.hpp"
 #include "host/file_scope.hpp"
 
 namespace qv {
@@ -16,24 +15,12 @@ namespace {
 // An open-ended range is answered with at most this much, so seeking in a long video stays cheap.
 constexpr std::uint64_t kOpenRangeChunk = 4 * 1024 * 1024;
 
-constexpr std::array<std::pair<const char*, const char*>, 27> kTypes{{
-    {"png", "image/png"},       {"jpg", "image/jpeg"},      {"jpeg", "image/jpeg"},   {"gif", "image/gif"},
-    {"webp", "image/webp"},     {"svg", "image/svg+xml"},   {"bmp", "image/bmp"},     {"ico", "image/x-icon"},
-    {"avif", "image/avif"},     {"mp3", "audio/mpeg"},      {"wav", "audio/wav"},     {"ogg", "audio/ogg"},
-    {"m4a", "audio/mp4"},       {"flac", "audio/flac"},     {"aac", "audio/aac"},     {"mp4", "video/mp4"},
-    {"webm", "video/webm"},     {"mov", "video/quicktime"}, {"m4v", "video/mp4"},     {"pdf", "application/pdf"},
-    {"html", "text/html"},      {"htm", "text/html"},       {"txt", "text/plain"},    {"css", "text/css"},
-    {"json", "application/json"}, {"csv", "text/csv"},      {"js", "text/javascript"},
-}};
-
 std::string type_for(const std::string& path) {
-  auto dot = path.find_last_of("./");
-  if (dot == std::string::npos || path[dot] != '.') return "application/octet-stream";
-  std::string ext = path.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (const auto& [e, type] : kTypes)
-    if (ext == e) return type;
-  return "application/octet-stream";
+  auto extension = file_extension(path);
+  if (!extension) return std::string(kUnknownContentType);
+  std::string lower(*extension);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return std::string(known_content_type(lower, ContentKinds::local_file).value_or(kUnknownContentType));
 }
 
 // "bytes=a-b", "bytes=a-" or "bytes=-n" against a file of `size` bytes; false when unsatisfiable.

@@ -46,8 +46,6 @@ std::vector<std::string> build_permissions() {
   }
   return out;
 }
-
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 }  // namespace
 
 const std::vector<std::string>& page_permissions() {
@@ -63,7 +61,7 @@ std::optional<std::string> check_page_permission(std::string_view name, std::str
 
 bool url_allowed(std::string_view url) {
   for (std::string_view scheme : {"mailto:", "tel:", "http://", "https://"})
-    if (starts_with(url, scheme)) return true;
+    if (url.starts_with(scheme)) return true;
   return false;
 }
 
