@@ -12,6 +12,7 @@
 #include "base/utf8.hpp"
 #include "base/utf8_text.hpp"
 #include "core/app.hpp"
+#include "core/event_names.hpp"
 #include "platform/linux/https_client.hpp"
 #include "platform/linux/key_store.hpp"
 
@@ -86,7 +87,7 @@ class ChatRun {
       seconds = std::clamp<std::uint64_t>(seconds, 1, longest_wait_seconds);
       if (!is_last && seconds > longest_wait_before_fallback)
         return Outcome::failure(status_reason(p.name, status, detail));
-      app_.emit("ai-wait", {{"id", id_}, {"provider", p.name}, {"seconds", seconds}});
+      app_.emit(kAiWaitEvent, {{"id", id_}, {"provider", p.name}, {"seconds", seconds}});
       if (!wait(seconds)) return Outcome::cancelled();
     }
   }
@@ -115,7 +116,7 @@ class ChatRun {
       const StreamLine read = read_stream_line(line);
       if (read.kind == StreamLine::Kind::done) break;
       if (read.kind == StreamLine::Kind::delta) {
-        app_.emit("ai-chunk", {{"delta", read.delta}, {"id", id_}, {"provider", p.name}});
+        app_.emit(kAiChunkEvent, {{"delta", read.delta}, {"id", id_}, {"provider", p.name}});
         sent_part = true;
       }
     }
@@ -149,7 +150,7 @@ std::optional<std::string> run_chat(App& app, const ChatInput& input) {
     if (outcome.sent_part) return outcome.reason;
     reasons.push_back(outcome.reason);
     if (!is_last)
-      app.emit("ai-fallback", {{"from", usable[i].provider->name},
+      app.emit(kAiFallbackEvent, {{"from", usable[i].provider->name},
                                {"id", input.request_id},
                                {"reason", outcome.reason},
                                {"to", usable[i + 1].provider->name}});

@@ -4,6 +4,7 @@
 #include "config/config_file.hpp"
 #include "config/config_state.hpp"
 #include "core/app.hpp"
+#include "core/event_names.hpp"
 #include "files/workspace_watcher.hpp"
 #include "host/file_scope.hpp"
 #include "pty/pty_state.hpp"
@@ -32,8 +33,8 @@ Answer set_workspace(App& app, const Args& args) {
   asset_scope(app).admit(path);
   close_all_sessions(app);
   start_watcher(app, path);
-  app.emit("fs-changed");
-  app.emit("data-changed");
+  app.emit(kFilesChangedEvent);
+  app.emit(kDataChangedEvent);
   return Answer::success_text(config_answer_text(copy));
 }
 }  // namespace

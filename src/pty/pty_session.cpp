@@ -9,6 +9,7 @@
 
 #include "base/utf8.hpp"
 #include "core/app.hpp"
+#include "core/event_names.hpp"
 #include "pty/pty_output.hpp"
 #include "pty/pty_state.hpp"
 
@@ -54,7 +55,7 @@ void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, s
   std::deque<std::uint64_t> in_flight;
   char buffer[read_size];
   auto send = [&](std::string chunk) {
-    if (!chunk.empty()) in_flight.push_back(app.events.emit("pty-output", PtyOutput{id, std::move(chunk)}));
+    if (!chunk.empty()) in_flight.push_back(app.events.emit(kPtyOutputEvent, PtyOutput{id, std::move(chunk)}));
   };
   while (!link->closed) {
     while (in_flight.size() >= max_events_in_flight) {
@@ -74,7 +75,7 @@ void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, s
     std::lock_guard lock(state.sessions_mutex);
     state.sessions.erase(id);
   }
-  app.emit("pty-exit", id);
+  app.emit(kPtyExitEvent, id);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "core/app.hpp"
+#include "core/event_names.hpp"
 
 namespace qv::platform {
 namespace {
