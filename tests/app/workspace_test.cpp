@@ -11,6 +11,7 @@
 #include "files/workspace_watcher.hpp"
 #include "host/file_scope.hpp"
 #include "pty/pty_state.hpp"
+#include "pty/pty_test_support.hpp"
 #include "support/config_home.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
@@ -59,16 +60,6 @@ class SetWorkspace : public ::testing::Test {
   test::TestApp host;
 };
 
-std::size_t live_sessions(test::TestApp& host) {
-  std::size_t live = 0;
-  host.on_main([&] {
-    auto& state = host.app().state.get<PtyState>();
-    std::lock_guard lock(state.sessions_mutex);
-    live = state.sessions.size();
-  });
-  return live;
-}
-
 bool exits_seen(test::TestApp& host, int expected) {
   return host.wait_for(
       [&](const auto& events) {
@@ -108,7 +99,7 @@ TEST_F(SetWorkspace, EndsEveryTerminalSession) {
   ASSERT_EQ(ids, (std::vector<json>{1, 2}));
   ASSERT_TRUE(choose(root / "new").ok);
   EXPECT_TRUE(exits_seen(host, 2));
-  EXPECT_EQ(live_sessions(host), 0u);
+  EXPECT_EQ(test::live_sessions(host), 0u);
 }
 
 TEST_F(SetWorkspace, ExistingWorkspacesKeepWhatTheyHold) {
@@ -209,7 +200,7 @@ TEST_F(SetWorkspace, SaveFailureKeepsTheChoiceInMemoryOnly) {
   EXPECT_EQ(record_of(host.call("get_config"))["workspaceDir"], w.string());
   EXPECT_TRUE(fs::exists(w / ".quorvella" / "todos.json"));
   for (const auto& name : event_names(host)) EXPECT_TRUE(name.starts_with("pty-")) << name;
-  EXPECT_EQ(live_sessions(host), 1u);
+  EXPECT_EQ(test::live_sessions(host), 1u);
   test::write_file(w / "a.txt", "x");
   EXPECT_FALSE(asset_scope(host.app()).resolve((w / "a.txt").string()));
   host.on_main([&] { close_all_sessions(host.app()); });

@@ -88,10 +88,12 @@ bool PtyHost::wait_for_exit(std::uint32_t id, std::chrono::milliseconds limit) {
       limit);
 }
 
-std::size_t PtyHost::live_sessions() {
+std::size_t PtyHost::live_sessions() { return test::live_sessions(host_); }
+
+std::size_t live_sessions(TestApp& host) {
   std::size_t count = 0;
-  host_.on_main([&] {
-    auto& state = host_.app().state.get<PtyState>();
+  host.on_main([&] {
+    auto& state = host.app().state.get<PtyState>();
     std::lock_guard lock(state.sessions_mutex);
     count = state.sessions.size();
   });

@@ -46,4 +46,6 @@ class PtyHost {
 };
 
 std::string output_in(const std::vector<RecordedEvent>& events, std::uint32_t id);
+// The sessions `host`'s terminal state holds now.
+std::size_t live_sessions(TestApp& host);
 }  // namespace qv::test
