@@ -1,5 +1,6 @@
 #include "base/utf8_text.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace qv {
@@ -13,10 +14,11 @@ std::size_t sequence_length(unsigned char lead) {
   return 1;
 }
 
-// Decodes the scalar at `i` of valid UTF-8 and moves `i` past it.
+// Decodes the scalar at `i` of valid UTF-8 and moves `i` past it. A sequence cut off by the end of the
+// text is read no further than its end.
 char32_t next_scalar(std::string_view text, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i]);
-  const std::size_t n = sequence_length(lead);
+  const std::size_t n = std::min(sequence_length(lead), text.size() - i);
   char32_t c = n == 1 ? lead : lead & (0x7F >> n);
   for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
   i += n;

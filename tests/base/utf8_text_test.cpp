@@ -13,5 +13,12 @@ TEST(Utf8Text, TrimsAndFindsUnicodeWhiteSpaceAndCountsUnits) {
   EXPECT_EQ(first_characters("\u00e9t\u00e9", 2), "\u00e9t");
   EXPECT_EQ(first_characters("ab", 5), "ab");
 }
+
+TEST(Utf8Text, ASequenceCutOffByTheEndIsReadNoFurther) {
+  // The bytes after the view's end would complete U+2003 EM SPACE.
+  const std::string_view cut("ab\xE2\x80\x83", 3);
+  EXPECT_FALSE(contains_white_space(cut));
+  EXPECT_EQ(trim_white_space(cut), cut);
+}
 }  // namespace
 }  // namespace qv
