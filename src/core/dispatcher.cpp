@@ -17,11 +17,20 @@ bool dispatch_command(App& app, Request& request) {
     request.respond(run_checked(app, *command, request.args), 0);
     return true;
   }
-  app.pool.submit([&app, command, args = std::move(request.args), respond = std::move(request.respond)] {
-    Answer answer = run_checked(app, *command, args);
-    std::uint64_t through = EventHub::last_sent_by_this_thread();
+  answer_from_job(
+      app, [&app, command, args = std::move(request.args)] { return run_checked(app, *command, args); },
+      std::move(request.respond));
+  return true;
+}
+
+void answer_from_job(App& app, std::function<Answer()> work, Respond respond) {
+  app.pool.submit([&app, work = std::move(work), respond = std::move(respond)] {
+    // A pool thread keeps the number of the last event any earlier job on it sent; only this job's counts.
+    const std::uint64_t before = EventHub::last_sent_by_this_thread();
+    Answer answer = work();
+    const std::uint64_t last = EventHub::last_sent_by_this_thread();
+    const std::uint64_t through = last != before ? last : 0;
     app.main_queue.post([respond, answer = std::move(answer), through] { respond(answer, through); });
   });
-  return true;
 }
 }  // namespace qv

@@ -21,4 +21,8 @@ struct Request {
 
 // Runs a command of the table. False when no command has that exact name; the request is then unanswered.
 bool dispatch_command(App& app, Request& request);
+
+// Runs `work` on the blocking pool and answers its result on the main thread, naming the last event the
+// work sent (0 when it sent none).
+void answer_from_job(App& app, std::function<Answer()> work, Respond respond);
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "updater/updater.hpp"
 
+#include <algorithm>
+
 #include "base/atomic_write.hpp"
 #include "core/app.hpp"
 #include "platform/linux/https_client.hpp"
@@ -90,6 +92,11 @@ std::optional<std::string> Updater::install(std::uint32_t rid) {
   return std::nullopt;
 }
 
+const std::vector<std::string>& updater_commands() {
+  static const std::vector<std::string> commands{"check", "download", "install", "download_and_install"};
+  return commands;
+}
+
 void run_updater_command(App& app, Updater& updater, const std::string& command, const json& args, Respond respond) {
   const json rid_value = args.is_object() ? args.value("rid", json()) : json();
   const bool needs_rid = command != "check";
@@ -97,23 +104,22 @@ void run_updater_command(App& app, Updater& updater, const std::string& command,
     return respond(Answer::error("invalid args `rid` for command `plugin:updater|" + command +
                                  "`: command plugin:updater|" + command + " missing required key rid"),
                    0);
-  if (command != "check" && command != "download" && command != "install" && command != "download_and_install")
+  const auto& known = updater_commands();
+  if (std::find(known.begin(), known.end(), command) == known.end())
     return respond(Answer::error("Command plugin:updater|" + command + " not found"), 0);
   const auto rid = needs_rid ? rid_value.get<std::uint32_t>() : 0;
-  app.pool.submit([&app, &updater, command, rid, respond] {
-    Answer answer;
-    if (command == "check") {
-      auto checked = updater.check();
-      answer = checked.index() == 0 ? Answer::success(std::get<0>(checked)) : Answer::error(std::get<1>(checked));
-    } else if (command == "download") {
-      answer = as_answer(updater.download(rid));
-    } else if (command == "install") {
-      answer = as_answer(updater.install(rid));
-    } else {
-      auto failure = updater.download(rid);
-      answer = as_answer(failure ? failure : updater.install(rid));
-    }
-    app.main_queue.post([respond, answer] { respond(answer, 0); });
-  });
+  answer_from_job(
+      app,
+      [&updater, command, rid] {
+        if (command == "check") {
+          auto checked = updater.check();
+          return checked.index() == 0 ? Answer::success(std::get<0>(checked)) : Answer::error(std::get<1>(checked));
+        }
+        if (command == "download") return as_answer(updater.download(rid));
+        if (command == "install") return as_answer(updater.install(rid));
+        auto failure = updater.download(rid);
+        return as_answer(failure ? failure : updater.install(rid));
+      },
+      std::move(respond));
 }
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "base/json.hpp"
 #include "core/dispatcher.hpp"
@@ -52,7 +53,8 @@ class Updater {
   std::map<std::uint32_t, Offer> offers_;
 };
 
-// Runs "check", "download", "install" or "download_and_install" ({rid}) as a job and answers on the main
-// thread.
+// The updater's page commands: "check", "download", "install" and "download_and_install".
+const std::vector<std::string>& updater_commands();
+// Runs one of them ({rid} for all but "check") as a job and answers on the main thread.
 void run_updater_command(App& app, Updater& updater, const std::string& command, const json& args, Respond respond);
 }  // namespace qv
