@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/handle.hpp"
 #include "host/content_types.hpp"
 #include "host/file_scope.hpp"
 
@@ -73,10 +74,9 @@ LocalFileResponse serve_local_file(const FileScope& scope, const std::string& pa
     response.status = 403;
     return response;
   }
-  int fd = open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  UniqueFd fd(open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
-  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd >= 0) close(fd);
+  if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     response.status = 404;
     return response;
   }
@@ -88,7 +88,6 @@ LocalFileResponse serve_local_file(const FileScope& scope, const std::string& pa
   std::uint64_t first = 0, last = size ? size - 1 : 0;
   if (range) {
     if (!parse_range(*range, size, first, last)) {
-      close(fd);
       response.status = 416;
       response.headers["Content-Range"] = "bytes */" + std::to_string(size);
       return response;
@@ -100,9 +99,7 @@ LocalFileResponse serve_local_file(const FileScope& scope, const std::string& pa
     response.status = 200;
   }
   const std::uint64_t count = size == 0 ? 0 : last - first + 1;
-  const bool ok = read_span(fd, first, count, response.body);
-  close(fd);
-  if (!ok) {
+  if (!read_span(fd.get(), first, count, response.body)) {
     response.status = 404;
     response.body.clear();
   }

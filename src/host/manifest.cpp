@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "base/glib_handle.hpp"
 #include "host/build_settings.hpp"
 
 namespace qv {
@@ -43,9 +44,7 @@ std::string script_hash(const std::string& script) {
   g_checksum_update(checksum, reinterpret_cast<const guchar*>(script.data()), static_cast<gssize>(script.size()));
   g_checksum_get_digest(checksum, digest, &length);
   g_checksum_free(checksum);
-  gchar* base64 = g_base64_encode(digest, length);
-  std::string out = std::string("'sha256-") + base64 + "'";
-  g_free(base64);
-  return out;
+  GCharPtr base64(g_base64_encode(digest, length));
+  return std::string("'sha256-") + base64.get() + "'";
 }
 }  // namespace qv

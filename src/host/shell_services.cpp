@@ -5,19 +5,33 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 
 #include "base/paths.hpp"
 #include "core/app.hpp"
 #include "host/manifest.hpp"
 #include "host/page_permissions.hpp"
+#include "host/shell_command_table.hpp"
 
 namespace qv {
 namespace {
+namespace fs = std::filesystem;
+
+// A command that answers at once.
+using AnswerNow = Answer (*)(App& app, ShellServices& services, const json& args);
+
 std::string home_folder() { return g_get_home_dir(); }
 
 std::optional<std::string> text_arg(const json& args, const char* key) {
   if (!args.is_object() || !args.contains(key) || !args[key].is_string()) return std::nullopt;
   return args[key].get<std::string>();
+}
+
+Answer as_answer(const Outcome<void>& outcome) { return outcome ? Answer::success() : Answer::error(outcome.error()); }
+
+const AppManifest& identity() {
+  static const AppManifest manifest;
+  return manifest;
 }
 
 std::string os_version() {
@@ -26,7 +40,16 @@ std::string os_version() {
   return info.release;
 }
 
-Answer resolve_directory(const json& args) {
+std::atomic<std::uint32_t> next_listener{1};
+
+Answer emit_event(App& app, ShellServices&, const json& args) {
+  auto event = text_arg(args, "event");
+  if (!event) return Answer::error("event must be text");
+  app.emit(*event, args.value("payload", json()));
+  return Answer::success();
+}
+
+Answer resolve_directory(App&, ShellServices&, const json& args) {
   const std::string which = text_arg(args, "directory").value_or("");
   if (which == "home") return Answer::success(home_folder());
   if (which == "config") return Answer::success(g_get_user_config_dir());
@@ -39,93 +62,114 @@ Answer resolve_directory(const json& args) {
   return Answer::error("unknown directory " + which);
 }
 
-Answer path_command(const std::string& command, const json& args) {
-  namespace fs = std::filesystem;
-  if (command == "resolve_directory") return resolve_directory(args);
-  if (command == "join") {
-    if (!args.contains("paths") || !args["paths"].is_array()) return Answer::error("paths must be a list of text");
-    fs::path joined;
-    for (const auto& part : args["paths"]) {
-      if (!part.is_string()) return Answer::error("paths must be a list of text");
-      joined /= part.get<std::string>();
-    }
-    return Answer::success(joined.lexically_normal().string());
+Answer join_paths(App&, ShellServices&, const json& args) {
+  if (!args.contains("paths") || !args["paths"].is_array()) return Answer::error("paths must be a list of text");
+  fs::path joined;
+  for (const auto& part : args["paths"]) {
+    if (!part.is_string()) return Answer::error("paths must be a list of text");
+    joined /= part.get<std::string>();
   }
-  auto path = text_arg(args, "path");
-  if (!path) return Answer::error("path must be text");
-  fs::path p(*path);
-  if (command == "basename") return Answer::success(p.filename().string());
-  if (command == "dirname") return Answer::success(p.parent_path().string());
-  if (command == "extname") {
-    auto ext = p.extension().string();
-    return Answer::success(ext.empty() ? ext : ext.substr(1));
-  }
-  if (command == "is_absolute") return Answer::success(p.is_absolute());
-  if (command == "normalize") return Answer::success(p.lexically_normal().string());
-  if (command == "resolve") return Answer::success(fs::absolute(p).lexically_normal().string());
-  return Answer::error("Command plugin:path|" + command + " not found");
+  return Answer::success(joined.lexically_normal().string());
 }
 
-std::atomic<std::uint32_t> next_listener{1};
+// A path command on the text argument `path`.
+template <Answer (*Body)(const fs::path&)>
+Answer on_path(App&, ShellServices&, const json& args) {
+  auto path = text_arg(args, "path");
+  if (!path) return Answer::error("path must be text");
+  return Body(*path);
+}
+
+Answer base_name(const fs::path& p) { return Answer::success(p.filename().string()); }
+Answer folder_name(const fs::path& p) { return Answer::success(p.parent_path().string()); }
+Answer extension_of(const fs::path& p) {
+  auto ext = p.extension().string();
+  return Answer::success(ext.empty() ? ext : ext.substr(1));
+}
+Answer is_absolute(const fs::path& p) { return Answer::success(p.is_absolute()); }
+Answer normalized(const fs::path& p) { return Answer::success(p.lexically_normal().string()); }
+Answer made_absolute(const fs::path& p) { return Answer::success(fs::absolute(p).lexically_normal().string()); }
+
+Answer open_url(App&, ShellServices& services, const json& args) {
+  auto url = text_arg(args, "url");
+  if (!url) return Answer::error("url must be text");
+  if (!url_allowed(*url)) return Answer::error("Not allowed to open url " + *url);
+  return as_answer(services.open_with_system(*url));
+}
+
+// An opener command on a path in the home folder or below it, handed over in canonical form.
+template <Outcome<void> (ShellServices::*Hand)(const std::string&)>
+Answer open_home_path(App&, ShellServices& services, const json& args) {
+  auto path = text_arg(args, "path");
+  if (!path) return Answer::error("path must be text");
+  auto real = canonical_path(*path);
+  auto home = canonical_path(home_folder());
+  if (!real || !path_allowed(*real, home ? *home : home_folder()))
+    return Answer::error("Not allowed to open path " + *path);
+  return as_answer((services.*Hand)(*real));
+}
+
+struct AnswerNowEntry {
+  const char* name;
+  AnswerNow body;
+};
+
+const AnswerNowEntry kAnswersNow[] = {
+    {"plugin:app|version", [](App&, ShellServices&, const json&) { return Answer::success(identity().version); }},
+    {"plugin:app|name", [](App&, ShellServices&, const json&) { return Answer::success(identity().product_name); }},
+    {"plugin:app|identifier", [](App&, ShellServices&, const json&) { return Answer::success(identity().identifier); }},
+    {"plugin:app|shell_version", [](App&, ShellServices&, const json&) { return Answer::success(identity().version); }},
+    {"plugin:event|listen", [](App&, ShellServices&, const json&) { return Answer::success(next_listener++); }},
+    {"plugin:event|unlisten", [](App&, ShellServices&, const json&) { return Answer::success(); }},
+    {"plugin:event|emit", emit_event},
+    {"plugin:event|emit_to", emit_event},
+    {"plugin:path|resolve_directory", resolve_directory},
+    {"plugin:path|join", join_paths},
+    {"plugin:path|basename", on_path<base_name>},
+    {"plugin:path|dirname", on_path<folder_name>},
+    {"plugin:path|extname", on_path<extension_of>},
+    {"plugin:path|is_absolute", on_path<is_absolute>},
+    {"plugin:path|normalize", on_path<normalized>},
+    {"plugin:path|resolve", on_path<made_absolute>},
+    {"plugin:opener|open_url", open_url},
+    {"plugin:opener|open_path", open_home_path<&ShellServices::open_with_system>},
+    {"plugin:opener|reveal_item_in_dir", open_home_path<&ShellServices::reveal_in_folder>},
+    {"plugin:os|platform", [](App&, ShellServices&, const json&) { return Answer::success("linux"); }},
+    {"plugin:os|version", [](App&, ShellServices&, const json&) { return Answer::success(os_version()); }},
+    {"plugin:process|restart",
+     [](App&, ShellServices& services, const json&) {
+       services.restart();
+       return Answer::success();
+     }},
+    {"plugin:window|set_focus",
+     [](App&, ShellServices& services, const json&) {
+       services.focus_main_window();
+       return Answer::success();
+     }},
+};
+
+void pick(App&, ShellServices& services, const json& args, Respond respond) {
+  services.pick(args.value("options", json::object()),
+                [respond](json chosen) { respond(Answer::success(std::move(chosen)), 0); });
+}
 }  // namespace
+
+void manage_shell_commands(App& app) {
+  auto table = std::make_shared<ShellCommandTable>();
+  for (const auto& [name, body] : kAnswersNow)
+    table->add(name, [body](App& a, ShellServices& services, const json& args, Respond respond) {
+      respond(body(a, services, args), 0);
+    });
+  table->add("plugin:dialog|open", pick);
+  app.state.manage(std::move(table));
+}
 
 void run_shell_command(App& app, ShellServices& services, const std::string& name, const json& args,
                        Respond respond) {
   if (auto refusal = check_page_permission(name)) return respond(Answer::error(*refusal), 0);
-  const auto bar = name.find('|');
-  const std::string group = name.substr(7, bar - 7);
-  const std::string command = name.substr(bar + 1);
-  static const AppManifest identity;
-  auto answer = [&](Answer a) { respond(a, 0); };
-
-  if (group == "app") {
-    if (command == "version") return answer(Answer::success(identity.version));
-    if (command == "name") return answer(Answer::success(identity.product_name));
-    if (command == "identifier") return answer(Answer::success(identity.identifier));
-    if (command == "shell_version") return answer(Answer::success(identity.version));
-  } else if (group == "event") {
-    if (command == "listen") return answer(Answer::success(next_listener++));
-    if (command == "unlisten") return answer(Answer::success());
-    if (command == "emit" || command == "emit_to") {
-      auto event = text_arg(args, "event");
-      if (!event) return answer(Answer::error("event must be text"));
-      app.emit(*event, args.value("payload", json()));
-      return answer(Answer::success());
-    }
-  } else if (group == "path") {
-    return answer(path_command(command, args));
-  } else if (group == "opener") {
-    if (command == "open_url") {
-      auto url = text_arg(args, "url");
-      if (!url) return answer(Answer::error("url must be text"));
-      if (!url_allowed(*url)) return answer(Answer::error("Not allowed to open url " + *url));
-      auto failure = services.open_with_system(*url);
-      return answer(failure ? Answer::error(*failure) : Answer::success());
-    }
-    auto path = text_arg(args, "path");
-    if (!path) return answer(Answer::error("path must be text"));
-    auto real = canonical_path(*path);
-    auto home = canonical_path(home_folder());
-    if (!real || !path_allowed(*real, home ? *home : home_folder()))
-      return answer(Answer::error("Not allowed to open path " + *path));
-    auto failure = command == "open_path" ? services.open_with_system(*real) : services.reveal_in_folder(*real);
-    return answer(failure ? Answer::error(*failure) : Answer::success());
-  } else if (group == "dialog") {
-    return services.pick(args.value("options", json::object()),
-                         [respond](json chosen) { respond(Answer::success(std::move(chosen)), 0); });
-  } else if (group == "os") {
-    if (command == "platform") return answer(Answer::success("linux"));
-    if (command == "version") return answer(Answer::success(os_version()));
-  } else if (group == "process") {
-    services.restart();
-    return answer(Answer::success());
-  } else if (group == "window" && command == "set_focus") {
-    services.focus_main_window();
-    return answer(Answer::success());
-  } else if (group == "updater") {
-    return services.updater(command, args, respond);
-  }
-  answer(Answer::error("Command " + name + " not found"));
+  const ShellCommand* command = shell_commands(app).find(name);
+  if (!command) return respond(Answer::error("Command " + name + " not found"), 0);
+  (*command)(app, services, args, std::move(respond));
 }
 
 void handle_page_request(App& app, ShellServices& services, Request request) {

@@ -1,9 +1,9 @@
 #pragma once
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "base/json.hpp"
+#include "base/outcome.hpp"
 #include "core/dispatcher.hpp"
 
 namespace qv {
@@ -13,20 +13,19 @@ class App;
 class ShellServices {
  public:
   virtual ~ShellServices() = default;
-  // Hands one URL or path to the system's default handler; an error text on failure.
-  virtual std::optional<std::string> open_with_system(const std::string& target) = 0;
+  // Hands one URL or path to the system's default handler.
+  virtual Outcome<void> open_with_system(const std::string& target) = 0;
   // Shows the folder holding `path` with the item selected.
-  virtual std::optional<std::string> reveal_in_folder(const std::string& path) = 0;
+  virtual Outcome<void> reveal_in_folder(const std::string& path) = 0;
   // The native picker; `done` gets a path, a list of paths, or null when cancelled. Answers later.
   virtual void pick(const json& options, std::function<void(json)> done) = 0;
   virtual void focus_main_window() = 0;
   virtual void restart() = 0;
-  // The updater's commands; answers through `respond`.
-  virtual void updater(const std::string& command, const json& args, Respond respond) = 0;
 };
 
-// Runs a "plugin:{group}|{command}" request from the page: checks the page permissions and the opener's
-// scopes, then answers from the shell's own data or through `services`.
+// Runs a "plugin:{group}|{command}" request from the page: checks the page permissions, then runs the
+// command of the shell's table (`shell_commands(app)`), which checks the opener's scopes and answers from
+// the shell's own data or through `services`.
 void run_shell_command(App& app, ShellServices& services, const std::string& name, const json& args,
                        Respond respond);
 // The whole road of a page request: shell commands, then the command table, else "Command {name} not found".

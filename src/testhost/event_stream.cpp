@@ -16,9 +16,8 @@ void EventStream::open(SoupServerMessage* message) {
   soup_message_body_set_accumulate(body, FALSE);
   static const char hello[] = ": connected\n\n";
   soup_message_body_append(body, SOUP_MEMORY_STATIC, hello, sizeof hello - 1);
-  clients_.push_back({this, message, {}, false});
+  clients_.push_back({this, GObjectPtr<SoupServerMessage>::borrow(message), {}, false});
   Client* client = &clients_.back();
-  g_object_ref(message);
   g_signal_connect(message, "wrote-chunk", G_CALLBACK(&EventStream::on_wrote_chunk), client);
   g_signal_connect(message, "finished", G_CALLBACK(&EventStream::on_gone), client);
   g_signal_connect(message, "disconnected", G_CALLBACK(&EventStream::on_gone), client);
@@ -33,9 +32,9 @@ void EventStream::send_event(std::uint64_t seq, const std::string& name, const s
   pending_.push_back(seq);
   for (auto& client : clients_) {
     client.unwritten.push_back(seq);
-    soup_message_body_append(soup_server_message_get_response_body(client.message), SOUP_MEMORY_COPY, frame.data(),
-                             frame.size());
-    soup_server_message_unpause(client.message);
+    soup_message_body_append(soup_server_message_get_response_body(client.message.get()), SOUP_MEMORY_COPY,
+                             frame.data(), frame.size());
+    soup_server_message_unpause(client.message.get());
   }
 }
 
@@ -53,8 +52,8 @@ void EventStream::on_gone(SoupServerMessage* message, void* client_ptr) {
   auto* client = static_cast<Client*>(client_ptr);
   EventStream* self = client->owner;
   g_signal_handlers_disconnect_by_data(message, client);
+  // Dropping the client lets go of its message.
   self->clients_.remove_if([&](const Client& c) { return &c == client; });
-  g_object_unref(message);
   self->report_progress();
 }
 

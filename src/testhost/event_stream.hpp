@@ -4,6 +4,7 @@
 #include <list>
 #include <string>
 
+#include "base/glib_handle.hpp"
 #include "core/events.hpp"
 
 typedef struct _SoupServerMessage SoupServerMessage;
@@ -20,7 +21,7 @@ class EventStream : public PageChannel {
  private:
   struct Client {
     EventStream* owner;
-    SoupServerMessage* message;
+    GObjectPtr<SoupServerMessage> message;
     std::deque<std::uint64_t> unwritten;
     bool greeted = false;
   };

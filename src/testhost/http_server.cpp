@@ -4,10 +4,12 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
+#include "base/glib_handle.hpp"
 #include "core/app.hpp"
 #include "host/app_protocol.hpp"
 #include "host/asset_table.hpp"
 #include "host/file_scope.hpp"
+#include "host/ipc_protocol.hpp"
 #include "host/local_file.hpp"
 #include "host/manifest.hpp"
 #include "host/page_scripts.hpp"
@@ -22,10 +24,9 @@ std::string header(SoupServerMessage* message, const char* name) {
 
 // Closes the connection without a word: what a request without the key, or from a stranger, gets.
 void drop(SoupServerMessage* message) {
-  GIOStream* stream = soup_server_message_steal_connection(message);
+  GObjectPtr<GIOStream> stream(soup_server_message_steal_connection(message));
   if (!stream) return;
-  g_io_stream_close(stream, nullptr, nullptr);
-  g_object_unref(stream);
+  g_io_stream_close(stream.get(), nullptr, nullptr);
 }
 
 void reply(SoupServerMessage* message, int status, const std::string& type, const std::string& body) {
@@ -44,7 +45,8 @@ std::string request_body(SoupServerMessage* message) {
 }
 }  // namespace
 
-HttpServer::HttpServer(App& app, std::string key) : app_(app), key_(std::move(key)), events_(app.events) {
+HttpServer::HttpServer(App& app, std::string key, StandInServices& services)
+    : app_(app), key_(std::move(key)), events_(app.events), services_(services) {
   std::vector<std::string> hashes;
   for (const auto& script : injected_page_scripts(key_)) {
     hashes.push_back(script_hash(script));
@@ -54,25 +56,19 @@ HttpServer::HttpServer(App& app, std::string key) : app_(app), key_(std::move(ke
   app_.events.attach(&events_);
 }
 
-int HttpServer::listen(int port, std::string& error) {
+Outcome<int> HttpServer::listen(int port) {
   server_ = soup_server_new("server-header", "quorvella-testhost", nullptr);
   soup_server_add_handler(server_, nullptr, &HttpServer::handle, this, nullptr);
   g_signal_connect(server_, "request-started", G_CALLBACK(&HttpServer::on_request_started), nullptr);
-  GError* failure = nullptr;
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port));
-  g_object_unref(loopback);
-  const bool ok = soup_server_listen(server_, address, static_cast<SoupServerListenOptions>(0), &failure);
-  g_object_unref(address);
-  if (!ok) {
-    error = failure->message;
-    g_error_free(failure);
-    return -1;
-  }
+  GObjectPtr<GInetAddress> loopback(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
+  GObjectPtr<GSocketAddress> address(g_inet_socket_address_new(loopback.get(), static_cast<guint16>(port)));
+  GErrorSlot failure;
+  if (!soup_server_listen(server_, address.get(), static_cast<SoupServerListenOptions>(0), failure.out()))
+    return Outcome<int>::fail(failure.message());
   GSList* uris = soup_server_get_uris(server_);
   port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  return port_;
+  return Outcome<int>::ok(port_);
 }
 
 // Small answers go out at once instead of waiting for the peer's acknowledgement.
@@ -89,7 +85,7 @@ bool HttpServer::from_own_origin(SoupServerMessage* message) const {
 }
 
 bool HttpServer::has_key(SoupServerMessage* message, GHashTable* query) const {
-  if (header(message, "X-Quorvella-Key") == key_) return true;
+  if (header(message, ipc::key_header) == key_) return true;
   const char* from_query = query ? static_cast<const char*>(g_hash_table_lookup(query, "key")) : nullptr;
   return from_query && key_ == from_query;
 }
@@ -131,26 +127,20 @@ void HttpServer::serve_page(SoupServerMessage* message, const std::string& path)
 }
 
 void HttpServer::serve_ipc(SoupServerMessage* message, const std::string& command) {
-  json args;
-  try {
-    const std::string body = request_body(message);
-    args = body.empty() ? json::object() : json::parse(body);
-  } catch (const json::exception&) {
-    return reply(message, SOUP_STATUS_BAD_REQUEST, "text/plain", "the request body is not JSON");
-  }
   soup_server_message_pause(message);
   g_object_ref(message);
   Respond respond = [message](const Answer& answer, std::uint64_t events_through) {
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-    soup_message_headers_replace(headers, "X-Quorvella-Status", answer.ok ? "ok" : "error");
-    soup_message_headers_replace(headers, "X-Quorvella-Events-Through", std::to_string(events_through).c_str());
-    soup_message_headers_replace(headers, "Access-Control-Expose-Headers",
-                                 "X-Quorvella-Status, X-Quorvella-Events-Through");
+    for (const auto& [name, value] : ipc::answer_headers(answer, events_through))
+      soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    soup_message_headers_replace(headers, "Access-Control-Expose-Headers", ipc::exposed_answer_headers().c_str());
     reply(message, SOUP_STATUS_OK, "application/json", answer.json_body());
     soup_server_message_unpause(message);
     g_object_unref(message);
   };
-  handle_page_request(app_, services_, Request{command, std::move(args), std::move(respond)});
+  auto args = ipc::read_arguments(command, request_body(message));
+  if (!args) return respond(Answer::error(args.error()), 0);
+  handle_page_request(app_, services_, Request{command, *std::move(args), std::move(respond)});
 }
 
 void HttpServer::serve_asset(SoupServerMessage* message, const std::string& encoded_path) {

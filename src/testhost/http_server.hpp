@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "base/outcome.hpp"
 #include "testhost/event_stream.hpp"
 #include "testhost/stand_in_services.hpp"
 
@@ -15,9 +16,9 @@ namespace qv::testhost {
 // The page, the IPC protocol, the event stream and the local-file protocol over HTTP on 127.0.0.1.
 class HttpServer {
  public:
-  HttpServer(App& app, std::string key);
-  // Listens on 127.0.0.1:`port` (0: any free port); answers the port, or -1 with `error` set.
-  int listen(int port, std::string& error);
+  HttpServer(App& app, std::string key, StandInServices& services);
+  // Listens on 127.0.0.1:`port` (0: any free port); answers the port.
+  Outcome<int> listen(int port);
 
  private:
   static void on_request_started(SoupServer*, SoupServerMessage* message, void*);
@@ -36,6 +37,6 @@ class HttpServer {
   int port_ = 0;
   SoupServer* server_ = nullptr;
   EventStream events_;
-  StandInServices services_;
+  StandInServices& services_;
 };
 }  // namespace qv::testhost

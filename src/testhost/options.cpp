@@ -1,6 +1,7 @@
 #include "testhost/options.hpp"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 namespace qv::testhost {
@@ -28,16 +29,18 @@ bool parse_ai_timeouts(const std::string& text, AiSettings& ai) {
   return true;
 }
 
-std::optional<std::string> parse_ai_base(const std::string& text, AiSettings& ai) {
+Outcome<void> parse_ai_base(const std::string& text, AiSettings& ai) {
   const auto equals = text.find('=');
-  if (equals == std::string::npos) return "--ai-base takes ID=URL";
+  if (equals == std::string::npos) return Outcome<void>::fail("--ai-base takes ID=URL");
   if (auto problem = override_service_base(ai, text.substr(0, equals), text.substr(equals + 1)))
-    return "--ai-base: " + *problem;
-  return std::nullopt;
+    return Outcome<void>::fail("--ai-base: " + *problem);
+  return Outcome<void>::ok();
 }
 }  // namespace
 
-std::optional<std::string> parse_options(const std::vector<std::string>& args, Options& options) {
+Outcome<Options> parse_options(const std::vector<std::string>& args) {
+  using Parsed = Outcome<Options>;
+  Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&]() -> std::optional<std::string> {
@@ -46,27 +49,29 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, O
     };
     if (arg == "--port") {
       auto v = value();
-      if (!v || !parse_port(*v, options.port)) return "--port takes a number from 0 to 65535";
+      if (!v || !parse_port(*v, options.port)) return Parsed::fail("--port takes a number from 0 to 65535");
     } else if (arg == "--ai-base") {
       auto v = value();
-      if (!v) return "--ai-base takes ID=URL";
-      if (auto problem = parse_ai_base(*v, options.ai)) return problem;
+      if (!v) return Parsed::fail("--ai-base takes ID=URL");
+      if (auto parsed = parse_ai_base(*v, options.ai); !parsed) return Parsed::fail(parsed.error());
     } else if (arg == "--ai-ca") {
       auto v = value();
-      if (!v || v->empty()) return "--ai-ca takes a certificate file";
+      if (!v || v->empty()) return Parsed::fail("--ai-ca takes a certificate file");
       options.ai.ca_file = *v;
     } else if (arg == "--ai-timeouts") {
       auto v = value();
-      if (!v || !parse_ai_timeouts(*v, options.ai)) return "--ai-timeouts takes CHECK,MODELS,CHAT in whole seconds";
+      if (!v || !parse_ai_timeouts(*v, options.ai))
+        return Parsed::fail("--ai-timeouts takes CHECK,MODELS,CHAT in whole seconds");
     } else if (arg == "--ai-tick-ms") {
       auto v = value();
       long ms = 0;
-      if (!v || !parse_number(std::string_view(*v), ms) || ms < 1) return "--ai-tick-ms takes a number of milliseconds";
+      if (!v || !parse_number(std::string_view(*v), ms) || ms < 1)
+        return Parsed::fail("--ai-tick-ms takes a number of milliseconds");
       options.ai.wait_tick = std::chrono::milliseconds(ms);
     } else {
-      return "unknown option " + arg;
+      return Parsed::fail("unknown option " + arg);
     }
   }
-  return std::nullopt;
+  return Parsed::ok(std::move(options));
 }
 }  // namespace qv::testhost

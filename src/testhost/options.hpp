@@ -1,9 +1,9 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "ai/ai_settings.hpp"
+#include "base/outcome.hpp"
 
 namespace qv::testhost {
 struct Options {
@@ -12,5 +12,5 @@ struct Options {
 };
 
 // Reads the command line; an error text for a bad one.
-std::optional<std::string> parse_options(const std::vector<std::string>& args, Options& options);
+Outcome<Options> parse_options(const std::vector<std::string>& args);
 }  // namespace qv::testhost

@@ -2,10 +2,7 @@
 #include <string>
 #include <vector>
 
-#include <memory>
-
 #include "host/shell_services.hpp"
-#include "updater/updater.hpp"
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -17,22 +14,17 @@ class GtkShellServices : public ShellServices {
   GtkShellServices(std::string executable, std::vector<std::string> argv)
       : executable_(std::move(executable)), argv_(std::move(argv)) {}
   void set_window(GtkWindow* window) { window_ = window; }
-  // The updater starts with the manifest's settings once the manifest is built.
-  void start_updater(App& app, UpdaterSettings settings);
 
-  std::optional<std::string> open_with_system(const std::string& target) override;
-  std::optional<std::string> reveal_in_folder(const std::string& path) override;
+  Outcome<void> open_with_system(const std::string& target) override;
+  Outcome<void> reveal_in_folder(const std::string& path) override;
   void pick(const json& options, std::function<void(json)> done) override;
   void focus_main_window() override;
   void restart() override;
-  void updater(const std::string& command, const json& args, Respond respond) override;
 
  private:
   std::string executable_;
   std::vector<std::string> argv_;
   GtkWindow* window_ = nullptr;
-  App* app_ = nullptr;
-  std::unique_ptr<Updater> updater_;
 };
 
 // The running program's own file, read before anything could replace it.

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "base/glib_handle.hpp"
 #include "core/app.hpp"
 #include "core/event_names.hpp"
 
@@ -24,10 +25,7 @@ json paths_of(const GValue* value) {
   json paths = json::array();
   if (!value || !G_VALUE_HOLDS(value, GDK_TYPE_FILE_LIST)) return paths;
   for (GSList* item = static_cast<GSList*>(g_value_get_boxed(value)); item; item = item->next) {
-    if (gchar* path = g_file_get_path(G_FILE(item->data))) {
-      paths.push_back(path);
-      g_free(path);
-    }
+    if (GCharPtr path{g_file_get_path(G_FILE(item->data))}) paths.push_back(path.get());
   }
   return paths;
 }

@@ -5,16 +5,14 @@
 #include <unistd.h>
 #include <webkit/webkit.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
-#include "app/prepare_app.hpp"
-#include "app/setup.hpp"
+#include "app/startup.hpp"
+#include "app/updater_service.hpp"
 #include "core/app.hpp"
 #include "host/asset_table.hpp"
-#include "host/bridge_key.hpp"
 #include "host/page_scripts.hpp"
 #include "host/shell_services.hpp"
 #include "platform/gtk/gtk.desktop.hpp"
@@ -88,58 +86,63 @@ void watch_first_load(ShellContext& shell, const RunHooks& hooks) {
 void app_entry(int argc, char** argv, const RunHooks& hooks) { run(argc, argv, hooks); }
 
 void run(int argc, char** argv, const RunHooks& hooks) {
-  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv, argv + argc);
   // Everything below lives until the process ends; the event loop ends it from within.
-  const std::string key = make_bridge_key();
-  auto* app = new App();
-  // The shell's services: opener, dialog, os, updater and process answer the page's "plugin:" commands;
-  // the single-instance guard acts below.
   const std::string executable = running_executable();
+  // The shell's services: opener, dialog, os and process answer the page's "plugin:" commands; the
+  // single-instance guard acts below.
   auto* services = new GtkShellServices(executable, args);
   auto* manifest = new AppManifest;
-  prepare_app(*app);
-  if (hooks.prepare) hooks.prepare(*app);
-  build_manifest_on_startup_thread(*manifest);
-  // The services start in their order: the updater reads its settings from the manifest.
-  services->start_updater(*app, {manifest->updater_endpoints.front(), manifest->updater_pubkey, manifest->version,
-                                 executable, "", std::chrono::seconds(30)});
+  GMainLoop* loop = nullptr;
 
-  // The single-instance guard, before any window exists.
-  SingleInstanceGuard* guard = nullptr;
-  if (auto folder = private_runtime_folder()) {
-    guard = new SingleInstanceGuard(*folder, manifest->identifier);
-    if (guard->acquire(handover_text(current_folder(), args)) == SingleInstanceGuard::Outcome::handed_over) _exit(0);
-  }
-
-  gtk_init();
-  force_light_theme();
-  const std::vector<std::string> scripts = injected_page_scripts(key);
-  auto* shell = new ShellContext{*app, *services, *manifest, key, page_policy(scripts)};
-  register_app_scheme(*shell);
-  register_ipc_scheme(*shell);
-  register_asset_scheme(*shell);
-  shell->view = create_web_view(*shell, scripts);
-  shell->window = create_main_window(manifest->window, GTK_WIDGET(shell->view));
-  if (manifest->window.drag_drop) attach_drop_target(GTK_WIDGET(shell->window), *app);
-  app->events.attach(new WebKitPageChannel(app->events, shell->view));
-  services->set_window(shell->window);
-  if (guard) guard->listen([services](const Handover&) { services->focus_main_window(); });
-
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  auto closed = +[](GtkWindow*, gpointer loop_ptr) -> gboolean {
-    g_main_loop_quit(static_cast<GMainLoop*>(loop_ptr));
-    return FALSE;
+  ShellStartup startup;
+  startup.prepare = [&](App& app) {
+    if (hooks.prepare) hooks.prepare(app);
+    build_manifest_on_startup_thread(*manifest);
+    // The updater reads its settings from the manifest.
+    manage_updater(app, {manifest->updater_endpoints.front(), manifest->updater_pubkey, manifest->version, executable,
+                         "", std::chrono::seconds(30)});
   };
-  g_signal_connect(shell->window, "close-request", G_CALLBACK(closed), loop);
-  watch_first_load(*shell, hooks);
-  gtk_window_present(shell->window);
-  load_start_page(*shell);
-  // The start-up hook runs before the loop can hand the page any request.
-  setup(*app);
-  g_main_loop_run(loop);
+  startup.open = [&](App& app, const std::string& key) {
+    // The single-instance guard, before any window exists.
+    SingleInstanceGuard* guard = nullptr;
+    if (auto folder = private_runtime_folder()) {
+      guard = new SingleInstanceGuard(*folder, manifest->identifier);
+      if (guard->acquire(handover_text(current_folder(), args)) == SingleInstanceGuard::Outcome::handed_over) _exit(0);
+    }
+
+    gtk_init();
+    force_light_theme();
+    const std::vector<std::string> scripts = injected_page_scripts(key);
+    auto* shell = new ShellContext{app, *services, *manifest, key, page_policy(scripts)};
+    register_app_scheme(*shell);
+    register_ipc_scheme(*shell);
+    register_asset_scheme(*shell);
+    shell->view = create_web_view(*shell, scripts);
+    shell->window = create_main_window(manifest->window, GTK_WIDGET(shell->view));
+    if (manifest->window.drag_drop) attach_drop_target(GTK_WIDGET(shell->window), app);
+    app.events.attach(new WebKitPageChannel(app.events, shell->view));
+    services->set_window(shell->window);
+    if (guard) guard->listen([services](const Handover&) { services->focus_main_window(); });
+
+    loop = g_main_loop_new(nullptr, FALSE);
+    auto closed = +[](GtkWindow*, gpointer loop_ptr) -> gboolean {
+      g_main_loop_quit(static_cast<GMainLoop*>(loop_ptr));
+      return FALSE;
+    };
+    g_signal_connect(shell->window, "close-request", G_CALLBACK(closed), loop);
+    watch_first_load(*shell, hooks);
+    gtk_window_present(shell->window);
+    load_start_page(*shell);
+    return true;
+  };
+  startup.run = [&](App&) {
+    g_main_loop_run(loop);
+    return 0;
+  };
+  const int status = start_shell(startup);
   // Pending answers, terminals and jobs are not waited for.
   std::fflush(stdout);
-  _exit(0);
+  _exit(status);
 }
 }  // namespace qv::platform

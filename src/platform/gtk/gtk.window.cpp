@@ -4,17 +4,18 @@
 
 #include <string>
 
+#include "base/glib_handle.hpp"
 #include "host/manifest.hpp"
 
 namespace qv::platform {
 namespace {
 void keep_light(GtkSettings* settings) {
   gboolean dark = FALSE;
-  gchar* theme = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &theme, nullptr);
+  gchar* theme_out = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &dark, "gtk-theme-name", &theme_out, nullptr);
+  const GCharPtr theme(theme_out);
   if (dark) g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
-  std::string name = theme ? theme : "";
-  g_free(theme);
+  std::string name = theme ? theme.get() : "";
   for (const std::string suffix : {"-dark", ":dark"}) {
     if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
       name.erase(name.size() - suffix.size());

@@ -8,6 +8,7 @@
 #include "host/asset_table.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "platform/gtk/webkit.response.hpp"
+#include "platform/gtk/webkit.scheme.hpp"
 
 namespace qv::platform {
 namespace {
@@ -30,11 +31,5 @@ bool on_app_origin(const char* uri) {
   return uri && std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
 }
 
-void register_app_scheme(ShellContext& shell) {
-  WebKitWebContext* context = webkit_web_context_get_default();
-  webkit_web_context_register_uri_scheme(context, "quorvella", serve, &shell, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, "quorvella");
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "quorvella");
-}
+void register_app_scheme(ShellContext& shell) { register_secure_scheme(shell, "quorvella", serve); }
 }  // namespace qv::platform

@@ -10,6 +10,7 @@
 #include "host/local_file.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "platform/gtk/webkit.response.hpp"
+#include "platform/gtk/webkit.scheme.hpp"
 
 namespace qv::platform {
 namespace {
@@ -36,11 +37,5 @@ void serve(WebKitURISchemeRequest* request, gpointer shell_ptr) {
 }
 }  // namespace
 
-void register_asset_scheme(ShellContext& shell) {
-  WebKitWebContext* context = webkit_web_context_get_default();
-  webkit_web_context_register_uri_scheme(context, "asset", serve, &shell, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, "asset");
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "asset");
-}
+void register_asset_scheme(ShellContext& shell) { register_secure_scheme(shell, "asset", serve); }
 }  // namespace qv::platform

@@ -8,9 +8,11 @@
 
 #include "base/glib_handle.hpp"
 #include "host/app_protocol.hpp"
+#include "host/ipc_protocol.hpp"
 #include "host/shell_services.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "platform/gtk/webkit.response.hpp"
+#include "platform/gtk/webkit.scheme.hpp"
 
 namespace qv::platform {
 namespace {
@@ -20,13 +22,6 @@ using RequestRef = std::shared_ptr<GObjectPtr<WebKitURISchemeRequest>>;
 std::vector<RequestRef>& dropped_requests() {
   static std::vector<RequestRef> dropped;
   return dropped;
-}
-
-HeaderList cors_headers() {
-  return {{"Access-Control-Allow-Origin", kAppOrigin},
-          {"Access-Control-Allow-Headers", "Content-Type, X-Quorvella-Key, X-Quorvella-Callback, X-Quorvella-Error"},
-          {"Access-Control-Expose-Headers", "X-Quorvella-Status, X-Quorvella-Events-Through"},
-          {"Cache-Control", "no-store"}};
 }
 
 bool from_our_page(ShellContext& shell, WebKitURISchemeRequest* request) {
@@ -43,19 +38,15 @@ struct BodyRead {
 };
 
 void answer(const RequestRef& request, const Answer& result, std::uint64_t events_through) {
-  HeaderList headers = cors_headers();
-  headers.emplace_back("X-Quorvella-Status", result.ok ? "ok" : "error");
-  headers.emplace_back("X-Quorvella-Events-Through", std::to_string(events_through));
+  HeaderList headers = ipc::cross_origin_headers(kAppOrigin);
+  for (auto& header : ipc::answer_headers(result, events_through)) headers.push_back(std::move(header));
   finish_request(request->get(), 200, "application/json", headers, result.json_body());
 }
 
 void run_command(ShellContext& shell, const RequestRef& request, std::string command, std::string_view body) {
-  json args = body.empty() ? json::object() : json::parse(body, nullptr, false);
-  if (args.is_discarded()) {
-    answer(request, Answer::error("invalid JSON body for command " + command), 0);
-    return;
-  }
-  Request call{std::move(command), std::move(args),
+  auto args = ipc::read_arguments(command, body);
+  if (!args) return answer(request, Answer::error(args.error()), 0);
+  Request call{std::move(command), *std::move(args),
                [request](const Answer& result, std::uint64_t through) { answer(request, result, through); }};
   handle_page_request(shell.app, shell.services, std::move(call));
 }
@@ -77,10 +68,10 @@ void serve(WebKitURISchemeRequest* raw, gpointer shell_ptr) {
   auto request = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(GObjectPtr<WebKitURISchemeRequest>::borrow(raw));
   const char* method = webkit_uri_scheme_request_get_http_method(raw);
   if (method && std::strcmp(method, "OPTIONS") == 0) {
-    finish_request(raw, 204, "text/plain", cors_headers(), "");
+    finish_request(raw, 204, "text/plain", ipc::cross_origin_headers(kAppOrigin), "");
     return;
   }
-  const char* key = request_header(raw, "X-Quorvella-Key");
+  const char* key = request_header(raw, ipc::key_header);
   if (!from_our_page(shell, raw) || !key || shell.key != key || !method || std::strcmp(method, "POST") != 0) {
     dropped_requests().push_back(request);
     return;
@@ -103,11 +94,5 @@ void serve(WebKitURISchemeRequest* raw, gpointer shell_ptr) {
 
 void forget_dropped_requests() { dropped_requests().clear(); }
 
-void register_ipc_scheme(ShellContext& shell) {
-  WebKitWebContext* context = webkit_web_context_get_default();
-  webkit_web_context_register_uri_scheme(context, "ipc", serve, &shell, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, "ipc");
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "ipc");
-}
+void register_ipc_scheme(ShellContext& shell) { register_secure_scheme(shell, "ipc", serve); }
 }  // namespace qv::platform

@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include "base/glib_handle.hpp"
+#include "host/ipc_protocol.hpp"
 #include "host/shell_services.hpp"
 #include "platform/gtk/shell_context.hpp"
 
@@ -18,9 +20,8 @@ void call_back(ShellContext& shell, std::int64_t callback, const Answer& result,
 void received(WebKitUserContentManager*, JSCValue* value, gpointer shell_ptr) {
   auto& shell = *static_cast<ShellContext*>(shell_ptr);
   if (!on_app_origin(webkit_web_view_get_uri(shell.view)) || !jsc_value_is_object(value)) return;
-  char* text = jsc_value_to_json(value, 0);
-  json message = text ? json::parse(text, nullptr, false) : json();
-  g_free(text);
+  const GCharPtr text(jsc_value_to_json(value, 0));
+  json message = text ? json::parse(text.get(), nullptr, false) : json();
   if (!message.is_object()) return;
   const json key = message.value("key", json());
   if (!key.is_string() || key.get<std::string>() != shell.key) return;
@@ -29,13 +30,9 @@ void received(WebKitUserContentManager*, JSCValue* value, gpointer shell_ptr) {
   const json payload = message.value("payload", json());
   if (!command.is_string() || !callback.is_number_integer()) return;
   const std::int64_t id = callback.get<std::int64_t>();
-  json args = json::object();
-  if (payload.is_string() && !payload.get<std::string>().empty()) args = json::parse(payload.get<std::string>(), nullptr, false);
-  if (args.is_discarded()) {
-    call_back(shell, id, Answer::error("invalid JSON body for command " + command.get<std::string>()), 0);
-    return;
-  }
-  Request call{command.get<std::string>(), std::move(args),
+  auto args = ipc::read_arguments(command.get<std::string>(), payload.is_string() ? payload.get<std::string>() : "");
+  if (!args) return call_back(shell, id, Answer::error(args.error()), 0);
+  Request call{command.get<std::string>(), *std::move(args),
                [&shell, id](const Answer& result, std::uint64_t through) { call_back(shell, id, result, through); }};
   handle_page_request(shell.app, shell.services, std::move(call));
 }

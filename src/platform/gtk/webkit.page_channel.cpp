@@ -2,6 +2,8 @@
 
 #include <webkit/webkit.h>
 
+#include "base/glib_handle.hpp"
+
 namespace qv::platform {
 namespace {
 struct Pending {
@@ -11,8 +13,8 @@ struct Pending {
 
 void evaluated(GObject* view, GAsyncResult* result, gpointer pending_ptr) {
   auto* pending = static_cast<Pending*>(pending_ptr);
-  if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr))
-    g_object_unref(value);
+  // The value is not wanted; only that the page has run the call.
+  GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
   pending->events->delivered(pending->seq);
   delete pending;
 }
