@@ -1,5 +1,6 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
+import { IPC_HEADERS } from '../index/shared/protocol';
 import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
 
 let browser: Browser;
@@ -62,6 +63,25 @@ describe('commands', () => {
       value: 'Command plugin:dialog|save not allowed by ACL',
     });
     expect(await pageInvoke('plugin:opener|open_url', { url: 'ftp://example.org' })).toMatchObject({ ok: false });
+  });
+
+  test('a body that is not JSON gets the error answer the bridge reads, as in the window', async () => {
+    const answer = await page.evaluate(
+      async ([key, headers]) => {
+        const response = await fetch('/ipc/get_config', {
+          method: 'POST',
+          body: '{"broken":',
+          headers: { 'Content-Type': 'application/json', [headers.key]: key },
+        });
+        return {
+          status: response.headers.get(headers.status),
+          through: response.headers.get(headers.eventsThrough),
+          value: JSON.parse(await response.text()),
+        };
+      },
+      [host.key, IPC_HEADERS] as const,
+    );
+    expect(answer).toEqual({ status: 'error', through: '0', value: 'invalid JSON body for command get_config' });
   });
 
   test('requests without the key or from another origin get no answer', async () => {

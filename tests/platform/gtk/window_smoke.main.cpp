@@ -39,13 +39,14 @@ return JSON.stringify({
 const char* kProbe = R"JS(
 const g = window.__QUORVELLA__;
 const key = g.key;
-const call = async (name, args, k = key) => {
+const post = async (name, body, k = key) => {
   const r = await fetch('ipc://localhost/' + encodeURIComponent(name), {
-    method: 'POST', body: JSON.stringify(args),
+    method: 'POST', body,
     headers: { 'Content-Type': 'application/json', 'X-Quorvella-Key': k } });
   return { status: r.headers.get('X-Quorvella-Status'), through: Number(r.headers.get('X-Quorvella-Events-Through')),
            value: await r.json() };
 };
+const call = (name, args, k = key) => post(name, JSON.stringify(args), k);
 const within = (p, ms) => Promise.race([p, new Promise((r) => setTimeout(() => r('no answer'), ms))]);
 const out = { title: document.title, root: !!document.getElementById('root'), bridge: typeof g.invoke };
 out.version = await call('plugin:app|version', {});
@@ -53,6 +54,7 @@ out.unknown = await call('no_such_command', {});
 out.refused = await call('plugin:dialog|save', {});
 out.argError = await call('patch_config', {});
 out.config = await call('get_config', {});
+out.badBody = await post('get_config', '{"broken":');
 out.wrongKey = await within(call('plugin:app|version', {}, 'not-the-key'), 1000);
 const seen = [];
 const previous = g.dispatchEvent;
@@ -83,13 +85,14 @@ out.childFrameBridge = await new Promise((resolve) => {
   frame.src = '/calendar';
   document.body.appendChild(frame);
 });
-const viaMessage = (k, id) => within(new Promise((resolve) => {
+const viaMessage = (k, id, payload = '{}') => within(new Promise((resolve) => {
   const before = g.callback;
   g.callback = (cb, ok, value, through) => { g.callback = before; resolve({ cb, ok, value, through }); };
-  window.webkit.messageHandlers.ipc.postMessage({ cmd: 'plugin:app|name', callback: id, error: id + 1, payload: '{}', key: k });
+  window.webkit.messageHandlers.ipc.postMessage({ cmd: 'plugin:app|name', callback: id, error: id + 1, payload, key: k });
 }), 1000);
 out.message = await viaMessage(key, 77);
 out.messageWrongKey = await viaMessage('not-the-key', 79);
+out.messageBadBody = await viaMessage(key, 81, '{"broken":');
 return JSON.stringify(out);
 )JS";
 

@@ -85,6 +85,9 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   // The start-up hook ran before the page's first request.
   EXPECT_EQ(page["config"]["status"], "ok");
   EXPECT_TRUE(page["config"]["value"].is_object());
+  // A body that is not JSON gets an error answer the bridge reads, as the test host answers it.
+  EXPECT_EQ(page["badBody"],
+            json({{"status", "error"}, {"through", 0}, {"value", "invalid JSON body for command get_config"}}));
   EXPECT_EQ(page["wrongKey"], "no answer");
   // A job's answer names the last event it sent, and every event came first, in order.
   EXPECT_EQ(page["job"]["value"], "done");
@@ -103,6 +106,10 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   EXPECT_EQ(page["childFrameBridge"], "undefined");
   EXPECT_EQ(page["message"], json({{"cb", 77}, {"ok", true}, {"value", "Quorvella"}, {"through", 0}}));
   EXPECT_EQ(page["messageWrongKey"], "no answer");
+  EXPECT_EQ(page["messageBadBody"], json({{"cb", 81},
+                                          {"ok", false},
+                                          {"value", "invalid JSON body for command plugin:app|name"},
+                                          {"through", 0}}));
   EXPECT_EQ(page["imageInside"], "loaded");
   EXPECT_EQ(page["imageOutside"], "refused");
 
