@@ -24,13 +24,15 @@ bool dispatch_command(App& app, Request& request) {
 }
 
 void answer_from_job(App& app, std::function<Answer()> work, Respond respond) {
-  app.pool.submit([&app, work = std::move(work), respond = std::move(respond)] {
+  app.pool.submit([&app, work = std::move(work), respond = std::move(respond)]() mutable {
     // A pool thread keeps the number of the last event any earlier job on it sent; only this job's counts.
     const std::uint64_t before = EventHub::last_sent_by_this_thread();
     Answer answer = work();
     const std::uint64_t last = EventHub::last_sent_by_this_thread();
     const std::uint64_t through = last != before ? last : 0;
-    app.main_queue.post([respond, answer = std::move(answer), through] { respond(answer, through); });
+    // `respond` moves on whole, so what it holds (a request of the shell) is let go on the main thread.
+    app.main_queue.post(
+        [respond = std::move(respond), answer = std::move(answer), through] { respond(answer, through); });
   });
 }
 }  // namespace qv
