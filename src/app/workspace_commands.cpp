@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 // Makes `path` the workspace: folders, seeds, the saved record, admission, watcher, and both reload events.
 Answer set_workspace(App& app, const Args& args) {
   const std::string path = args.text("path");
-  if (auto error = create_folder_with_parents(path)) return Answer::error(*error);
-  if (auto error = create_folder_with_parents(fs::path(path) / ".quorvella")) return Answer::error(*error);
+  if (auto made = create_folder_with_parents(path); !made) return Answer::error(made.error());
+  if (auto made = create_folder_with_parents(fs::path(path) / ".quorvella"); !made) return Answer::error(made.error());
   seed_workspace(path);
 
   Config copy;

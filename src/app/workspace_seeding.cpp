@@ -31,9 +31,9 @@ bool holds_no_records(std::string_view text) {
 }
 
 std::string read_text_or_empty(int dir_fd, const std::string& name) {
-  std::string bytes;
-  if (read_regular_file_at(dir_fd, name, bytes) || !is_valid_utf8(bytes)) return {};
-  return bytes;
+  auto bytes = read_regular_file_at(dir_fd, name);
+  if (!bytes || !is_valid_utf8(*bytes)) return {};
+  return *std::move(bytes);
 }
 
 bool has_metadata(const fs::path& path) {
@@ -45,8 +45,7 @@ void seed_data_file(int data_fd, const fs::path& older_folder, const std::string
   if (!holds_no_records(read_text_or_empty(data_fd, name))) return;
   const fs::path older = older_folder / name;
   if (has_metadata(older)) {
-    std::string bytes;
-    if (!read_regular_file(older, bytes)) write_atomically_at(data_fd, name, bytes);
+    if (auto bytes = read_regular_file(older)) write_atomically_at(data_fd, name, *bytes);
     return;
   }
   // Only written when nothing stands at the name; an existing empty file stays as it is.
@@ -55,11 +54,11 @@ void seed_data_file(int data_fd, const fs::path& older_folder, const std::string
 }  // namespace
 
 void seed_workspace(const fs::path& workspace) {
-  FolderHandle root(workspace);
-  FolderHandle data(workspace / ".quorvella");
-  if (data.fd() >= 0) create_atomically_at(data.fd(), "README.md", data_folder_readme_text());
-  if (root.fd() >= 0) create_atomically_at(root.fd(), "CLAUDE.md", claude_notes_text());
-  if (data.fd() < 0) return;
-  for (const char* name : {"calendar.json", "todos.json"}) seed_data_file(data.fd(), workspace / ".dashboard", name);
+  auto root = open_folder(workspace);
+  auto data = open_folder(workspace / ".quorvella");
+  if (data) create_atomically_at(data->get(), "README.md", data_folder_readme_text());
+  if (root) create_atomically_at(root->get(), "CLAUDE.md", claude_notes_text());
+  if (!data) return;
+  for (const char* name : {"calendar.json", "todos.json"}) seed_data_file(data->get(), workspace / ".dashboard", name);
 }
 }  // namespace qv

@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "base/folders.hpp"
+#include "base/handle.hpp"
 #include "base/os_error.hpp"
 
 namespace qv {
@@ -72,65 +74,57 @@ bool copy_all(int source_fd, int fd) {
 
 // Fills a temporary file and moves it to `name`. `mode` is the new file's permission bits, or nothing to
 // keep an existing file's (0666 less the umask for a new one).
-std::optional<std::string> write_through_temporary(int dir_fd, const std::string& name,
-                                                   const std::function<bool(int)>& fill, bool replace,
-                                                   std::optional<mode_t> wanted_mode = std::nullopt) {
+Outcome<void> write_through_temporary(int dir_fd, const std::string& name, const std::function<bool(int)>& fill,
+                                      bool replace, std::optional<mode_t> wanted_mode = std::nullopt) {
   struct stat existing {};
   const bool exists = fstatat(dir_fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
   const mode_t mode = wanted_mode ? *wanted_mode : exists ? (existing.st_mode & 07777) : (0666 & ~current_umask());
 
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+  UniqueFd fd;
+  for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
     temp = temporary_name(name);
-    fd = openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return last_os_error();
+    fd.reset(openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd && errno != EEXIST) return Outcome<void>::fail(last_os_error());
   }
-  if (fd < 0) return last_os_error();
+  if (!fd) return Outcome<void>::fail(last_os_error());
 
   auto fail = [&](int error) {
-    ::close(fd);
+    fd.reset();
     unlinkat(dir_fd, temp.c_str(), 0);
-    return os_error_text(error);
+    return Outcome<void>::fail(os_error_text(error));
   };
-  if (!fill(fd)) return fail(errno);
-  if (fchmod(fd, mode) != 0) return fail(errno);
-  if (fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    int error = errno;
-    unlinkat(dir_fd, temp.c_str(), 0);
-    return os_error_text(error);
-  }
-  if (install(dir_fd, temp, name, replace) != 0) {
-    int error = errno;
-    unlinkat(dir_fd, temp.c_str(), 0);
-    return os_error_text(error);
-  }
+  if (!fill(fd.get())) return fail(errno);
+  if (fchmod(fd.get(), mode) != 0) return fail(errno);
+  if (fsync(fd.get()) != 0) return fail(errno);
+  // Closed by hand: a failed close can mean the bytes never reached the disk.
+  if (::close(fd.release()) != 0) return fail(errno);
+  if (install(dir_fd, temp, name, replace) != 0) return fail(errno);
   fsync(dir_fd);
-  return std::nullopt;
+  return Outcome<void>::ok();
 }
 }  // namespace
 
-std::optional<std::string> write_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
+Outcome<void> write_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
   return write_through_temporary(dir_fd, name, [bytes](int fd) { return write_all(fd, bytes); }, true);
 }
 
-std::optional<std::string> create_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
+Outcome<void> create_atomically_at(int dir_fd, const std::string& name, std::string_view bytes) {
   return write_through_temporary(dir_fd, name, [bytes](int fd) { return write_all(fd, bytes); }, false);
 }
 
-std::optional<std::string> copy_atomically_at(int source_fd, int dir_fd, const std::string& name) {
+Outcome<void> copy_atomically_at(int source_fd, int dir_fd, const std::string& name) {
   struct stat source {};
-  if (fstat(source_fd, &source) != 0) return last_os_error();
+  if (fstat(source_fd, &source) != 0) return Outcome<void>::fail(last_os_error());
   return write_through_temporary(dir_fd, name, [source_fd](int fd) { return copy_all(source_fd, fd); }, false,
                                  source.st_mode & 07777);
 }
 
-std::optional<std::string> write_atomically(const std::filesystem::path& path, std::string_view bytes) {
+Outcome<void> write_atomically(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
-  FolderHandle handle(folder);
-  if (handle.fd() < 0) return handle.error();
-  return write_atomically_at(handle.fd(), path.filename().string(), bytes);
+  auto opened = open_folder(folder);
+  if (!opened) return Outcome<void>::fail(opened.error());
+  return write_atomically_at(opened->get(), path.filename().string(), bytes);
 }
 }  // namespace qv

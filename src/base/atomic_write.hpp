@@ -1,24 +1,25 @@
 #pragma once
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/outcome.hpp"
 
 namespace qv {
 // Replaces `name` inside the open folder `dir_fd` with `bytes` through a temporary file in the same folder,
 // flushed and renamed over it, so a reader or a crash never sees half a file. An existing file's permission
 // bits are kept; a new file gets 0666 less the umask. A link at `name` is replaced, never followed.
-// Answers the OS error text on failure; the old file is then untouched.
-std::optional<std::string> write_atomically_at(int dir_fd, const std::string& name, std::string_view bytes);
+// Fails with the OS error text; the old file is then untouched.
+Outcome<void> write_atomically_at(int dir_fd, const std::string& name, std::string_view bytes);
 
 // The same, but only when nothing (not even a dangling link) stands at `name`: then "File exists (os error
-// 17)" is answered and nothing is written.
-std::optional<std::string> create_atomically_at(int dir_fd, const std::string& name, std::string_view bytes);
+// 17)" is the failure and nothing is written.
+Outcome<void> create_atomically_at(int dir_fd, const std::string& name, std::string_view bytes);
 
 // Copies the open file `source_fd` (read from its current offset) to `name` in the same way and only when
 // nothing stands there; the copy takes the source's permission bits.
-std::optional<std::string> copy_atomically_at(int source_fd, int dir_fd, const std::string& name);
+Outcome<void> copy_atomically_at(int source_fd, int dir_fd, const std::string& name);
 
 // The same as write_atomically_at for a path; its folder must exist.
-std::optional<std::string> write_atomically(const std::filesystem::path& path, std::string_view bytes);
+Outcome<void> write_atomically(const std::filesystem::path& path, std::string_view bytes);
 }  // namespace qv

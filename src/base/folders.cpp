@@ -2,25 +2,21 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/os_error.hpp"
 
 namespace qv {
-std::optional<std::string> create_folder_with_parents(const std::filesystem::path& folder) {
+Outcome<void> create_folder_with_parents(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return os_error_text(error.value());
-  return std::nullopt;
+  if (error) return Outcome<void>::fail(os_error_text(error.value()));
+  return Outcome<void>::ok();
 }
 
-FolderHandle::FolderHandle(const std::filesystem::path& folder)
-    : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  if (fd_ < 0) error_ = last_os_error();
-}
-
-FolderHandle::~FolderHandle() {
-  if (fd_ >= 0) ::close(fd_);
+Outcome<UniqueFd> open_folder(const std::filesystem::path& folder) {
+  UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) return Outcome<UniqueFd>::fail(last_os_error());
+  return Outcome<UniqueFd>::ok(std::move(fd));
 }
 
 bool is_existing_folder(const std::filesystem::path& path) {

@@ -1,27 +1,15 @@
 #pragma once
 #include <filesystem>
-#include <optional>
-#include <string>
+
+#include "base/handle.hpp"
+#include "base/outcome.hpp"
 
 namespace qv {
-// Creates `folder` with every missing parent; an existing folder is fine. Answers the OS error text.
-std::optional<std::string> create_folder_with_parents(const std::filesystem::path& folder);
+// Creates `folder` with every missing parent; an existing folder is fine. Fails with the OS error text.
+Outcome<void> create_folder_with_parents(const std::filesystem::path& folder);
 
-// An open folder for the *at() calls, closed at scope end; `fd` is negative when it could not be opened
-// (`error` then holds the OS error text).
-class FolderHandle {
- public:
-  explicit FolderHandle(const std::filesystem::path& folder);
-  ~FolderHandle();
-  FolderHandle(const FolderHandle&) = delete;
-  FolderHandle& operator=(const FolderHandle&) = delete;
-  int fd() const { return fd_; }
-  const std::string& error() const { return error_; }
-
- private:
-  int fd_;
-  std::string error_;
-};
+// The folder opened for the *at() calls, or the OS error text.
+Outcome<UniqueFd> open_folder(const std::filesystem::path& folder);
 
 // True when `path` names a folder, links followed.
 bool is_existing_folder(const std::filesystem::path& path);

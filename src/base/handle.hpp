@@ -1,6 +1,9 @@
 #pragma once
+#include <dirent.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <memory>
 #include <utility>
 
 namespace qv {
@@ -24,8 +27,30 @@ class UniqueFd {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
   }
+  // Gives the descriptor up to a caller that closes it itself (to see the close's error) or hands it on.
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_ = -1;
 };
+
+// Owns one directory stream and closes it (and its descriptor) when dropped.
+struct DirCloser {
+  void operator()(DIR* stream) const { closedir(stream); }
+};
+using UniqueDir = std::unique_ptr<DIR, DirCloser>;
+
+// A directory stream over the open folder `fd`. The stream takes the descriptor over; when it cannot be
+// made, the descriptor is closed here and errno tells why.
+inline UniqueDir directory_stream(UniqueFd fd) {
+  DIR* stream = fdopendir(fd.get());
+  if (!stream) {
+    const int error = errno;
+    fd.reset();
+    errno = error;
+    return nullptr;
+  }
+  fd.release();
+  return UniqueDir(stream);
+}
 }  // namespace qv

@@ -25,13 +25,13 @@ std::string invalid_value_text(const json& value, const std::string& expected) {
   return "invalid value: " + describe(value) + ", expected " + expected;
 }
 
-std::optional<std::string> unsigned_integer_problem(const json& value, std::uint64_t max, const std::string& expected) {
+Outcome<void> check_unsigned_integer(const json& value, std::uint64_t max, const std::string& expected) {
   const bool whole = value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
   if (whole) {
-    if (value.get<std::uint64_t>() > max) return invalid_value_text(value, expected);
-    return std::nullopt;
+    if (value.get<std::uint64_t>() > max) return Outcome<void>::fail(invalid_value_text(value, expected));
+    return Outcome<void>::ok();
   }
-  if (value.is_number_integer()) return invalid_value_text(value, expected);
-  return invalid_type_text(value, expected);
+  if (value.is_number_integer()) return Outcome<void>::fail(invalid_value_text(value, expected));
+  return Outcome<void>::fail(invalid_type_text(value, expected));
 }
 }  // namespace qv

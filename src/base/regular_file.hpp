@@ -1,14 +1,15 @@
 #pragma once
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include "base/outcome.hpp"
+
 namespace qv {
-// Reads the whole file at `path` (links followed) into `bytes`. Only a regular file is read, so a FIFO or
-// device at the name never blocks the caller; a folder answers "Is a directory (os error 21)".
-// Answers the OS error text (or "not a regular file") on failure.
-std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::string& bytes);
+// The whole file at `path` (links followed). Only a regular file is read, so a FIFO or device at the name
+// never blocks the caller; a folder fails with "Is a directory (os error 21)". Fails with the OS error text
+// (or "not a regular file").
+Outcome<std::string> read_regular_file(const std::filesystem::path& path);
 
 // The same relative to the open folder `dir_fd`.
-std::optional<std::string> read_regular_file_at(int dir_fd, const std::string& name, std::string& bytes);
+Outcome<std::string> read_regular_file_at(int dir_fd, const std::string& name);
 }  // namespace qv

@@ -13,7 +13,7 @@ std::filesystem::path config_folder() {
 
 std::optional<std::string> config_path(std::filesystem::path& out) {
   const std::filesystem::path folder = config_folder();
-  if (auto error = create_folder_with_parents(folder)) return error;
+  if (auto made = create_folder_with_parents(folder); !made) return made.error();
   out = folder / "config.json";
   return std::nullopt;
 }
@@ -21,14 +21,15 @@ std::optional<std::string> config_path(std::filesystem::path& out) {
 std::optional<std::string> save_config(const Config& config) {
   std::filesystem::path path;
   if (auto error = config_path(path)) return error;
-  return write_atomically(path, config_file_text(config));
+  if (auto written = write_atomically(path, config_file_text(config)); !written) return written.error();
+  return std::nullopt;
 }
 
 Config load_config() {
   std::filesystem::path path;
   if (config_path(path)) return config_default();
-  std::string text;
-  if (read_regular_file(path, text)) return config_default();
-  return config_from_file_text(text).value_or(config_default());
+  auto text = read_regular_file(path);
+  if (!text) return config_default();
+  return config_from_file_text(*text).value_or(config_default());
 }
 }  // namespace qv

@@ -53,7 +53,7 @@ Problem read_icons(const json& v, std::map<std::string, json>& out) {
 }
 
 Problem read_u32(const json& v, std::uint32_t& out) {
-  if (auto problem = unsigned_integer_problem(v, 0xFFFFFFFFull, "u32")) return problem;
+  if (auto fits = check_unsigned_integer(v, 0xFFFFFFFFull, "u32"); !fits) return fits.error();
   out = v.get<std::uint32_t>();
   return std::nullopt;
 }

@@ -30,8 +30,9 @@ Answer read_data_json(App& app, const Args& args) {
   const auto path = *folder / file_name(name);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return Answer::success(json::array());
-  std::string bytes;
-  if (auto error = read_regular_file(path, bytes)) return Answer::error(*error);
+  auto read = read_regular_file(path);
+  if (!read) return Answer::error(read.error());
+  const std::string& bytes = *read;
   if (!is_valid_utf8(bytes)) return Answer::error("stream did not contain valid UTF-8");
   // The reader would pass over a byte-order mark; the data files allow none.
   if (bytes.starts_with("\xEF\xBB\xBF"))
@@ -48,15 +49,16 @@ Answer write_data_json(App& app, const Args& args) {
   if (!is_data_name(name)) return Answer::error("invalid name");
   auto folder = data_dir(app);
   if (!folder) return Answer::error("no workspace folder set");
-  FolderHandle handle(*folder);
-  if (handle.fd() < 0) return Answer::error(handle.error());
+  auto opened = open_folder(*folder);
+  if (!opened) return Answer::error(opened.error());
+  const int folder_fd = opened->get();
   // Only a regular file (or nothing) is replaced; a folder answers its own error from the rename.
   struct stat st {};
-  if (fstatat(handle.fd(), file_name(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode) &&
+  if (fstatat(folder_fd, file_name(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode) &&
       !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
     return Answer::error("not a regular file");
-  if (auto error = write_atomically_at(handle.fd(), file_name(name), write_json_file_text(args.value("data"))))
-    return Answer::error(*error);
+  auto written = write_atomically_at(folder_fd, file_name(name), write_json_file_text(args.value("data")));
+  if (!written) return Answer::error(written.error());
   return Answer::success(nullptr);
 }
 }  // namespace

@@ -36,10 +36,10 @@ Answer create_text_file(App& app, const Args& args) {
   if (!path) return Answer::error(path.error());
 
   const std::size_t cut = path->rfind('/');
-  FolderHandle folder(cut == 0 ? "/" : path->substr(0, cut));
-  if (folder.fd() < 0) return Answer::error(folder.error());
-  if (auto failure = create_atomically_at(folder.fd(), path->substr(cut + 1), contents.value_or("")))
-    return Answer::error(*failure);
+  auto folder = open_folder(cut == 0 ? "/" : path->substr(0, cut));
+  if (!folder) return Answer::error(folder.error());
+  auto created = create_atomically_at(folder->get(), path->substr(cut + 1), contents.value_or(""));
+  if (!created) return Answer::error(created.error());
   return Answer::success();
 }
 }  // namespace

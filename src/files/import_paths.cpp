@@ -8,6 +8,7 @@
 
 #include "base/atomic_write.hpp"
 #include "base/folders.hpp"
+#include "base/handle.hpp"
 #include "base/os_error.hpp"
 #include "base/paths.hpp"
 #include "core/app.hpp"
@@ -39,21 +40,15 @@ std::string numbered(const std::string& name, unsigned long n) {
   return name.substr(0, dot) + counter + name.substr(dot);
 }
 
-std::optional<std::string> copy_file(const std::string& source, const std::string& folder, const std::string& name) {
-  int fd = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return last_os_error();
+Outcome<void> copy_file(const std::string& source, const std::string& folder, const std::string& name) {
+  UniqueFd fd(open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return Outcome<void>::fail(last_os_error());
   struct stat st {};
-  std::optional<std::string> failure;
-  if (fstat(fd, &st) != 0) {
-    failure = last_os_error();
-  } else if (!S_ISREG(st.st_mode)) {
-    failure = "not a regular file";
-  } else {
-    FolderHandle target(folder);
-    failure = target.fd() < 0 ? std::optional<std::string>(target.error()) : copy_atomically_at(fd, target.fd(), name);
-  }
-  ::close(fd);
-  return failure;
+  if (fstat(fd.get(), &st) != 0) return Outcome<void>::fail(last_os_error());
+  if (!S_ISREG(st.st_mode)) return Outcome<void>::fail("not a regular file");
+  auto target = open_folder(folder);
+  if (!target) return Outcome<void>::fail(target.error());
+  return copy_atomically_at(fd.get(), target->get(), name);
 }
 
 // Copies one source folder into the workspace. A folder that holds the destination, or is met again through
@@ -62,40 +57,40 @@ class FolderCopy {
  public:
   explicit FolderCopy(std::string destination) : destination_(std::move(destination)) {}
 
-  std::optional<std::string> copy(const std::string& source, const std::string& target) {
+  Outcome<void> copy(const std::string& source, const std::string& target) {
     auto real = canonical_path(source);
-    if (!real) return real.error();
+    if (!real) return Outcome<void>::fail(real.error());
     if (path_within(*real, destination_) || std::find(open_.begin(), open_.end(), *real) != open_.end())
-      return std::string(kIntoItself);
-    if (auto failure = create_folder_with_parents(target)) return failure;
+      return Outcome<void>::fail(kIntoItself);
+    if (auto made = create_folder_with_parents(target); !made) return made;
 
-    DIR* folder = opendir(source.c_str());
-    if (!folder) return last_os_error();
     std::vector<std::string> names;
-    errno = 0;
-    while (dirent* entry = readdir(folder)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(std::move(name));
+    {
+      UniqueDir folder(opendir(source.c_str()));
+      if (!folder) return Outcome<void>::fail(last_os_error());
+      errno = 0;
+      while (dirent* entry = readdir(folder.get())) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+      }
+      if (errno != 0) return Outcome<void>::fail(last_os_error());
     }
-    const int list_error = errno;
-    closedir(folder);
-    if (list_error != 0) return os_error_text(list_error);
 
     open_.push_back(*real);
-    std::optional<std::string> failure;
+    Outcome<void> copied = Outcome<void>::ok();
     for (const auto& name : names) {
       const std::string child = source + "/" + name;
       struct stat st {};
       if (stat(child.c_str(), &st) != 0)
-        failure = last_os_error();
+        copied = Outcome<void>::fail(last_os_error());
       else if (S_ISDIR(st.st_mode))
-        failure = copy(child, target + "/" + name);
+        copied = copy(child, target + "/" + name);
       else
-        failure = copy_file(child, target, name);
-      if (failure) break;
+        copied = copy_file(child, target, name);
+      if (!copied) break;
     }
     open_.pop_back();
-    return failure;
+    return copied;
   }
 
  private:
@@ -121,14 +116,14 @@ Answer import_paths(App& app, const Args& args) {
     std::string candidate = *name;
     for (unsigned long n = 1; exists(*destination + "/" + candidate); ++n) candidate = numbered(*name, n);
 
-    std::optional<std::string> failure;
+    Outcome<void> copied = Outcome<void>::ok();
     if (stat(source.c_str(), &st) != 0)
-      failure = last_os_error();
+      copied = Outcome<void>::fail(last_os_error());
     else if (S_ISDIR(st.st_mode))
-      failure = FolderCopy(*destination).copy(source, *destination + "/" + candidate);
+      copied = FolderCopy(*destination).copy(source, *destination + "/" + candidate);
     else
-      failure = copy_file(source, *destination, candidate);
-    if (failure) return Answer::error(*failure);
+      copied = copy_file(source, *destination, candidate);
+    if (!copied) return Answer::error(copied.error());
     names.push_back(candidate);
   }
   return Answer::success(std::move(names));

@@ -1,6 +1,7 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#include "base/glib_handle.hpp"
 #include "base/os_error.hpp"
 #include "base/regular_file.hpp"
 #include "base/utf8.hpp"
@@ -22,12 +23,10 @@ Outcome<std::string> existing_entry(App& app, const Args& args) {
 Answer read_file_base64(App& app, const Args& args) {
   auto path = existing_entry(app, args);
   if (!path) return Answer::error(path.error());
-  std::string bytes;
-  if (auto failure = read_regular_file(*path, bytes)) return Answer::error(*failure);
-  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
-  std::string encoded(text);
-  g_free(text);
-  return Answer::success(std::move(encoded));
+  auto bytes = read_regular_file(*path);
+  if (!bytes) return Answer::error(bytes.error());
+  GCharPtr text(g_base64_encode(reinterpret_cast<const guchar*>(bytes->data()), bytes->size()));
+  return Answer::success(std::string(text.get()));
 }
 
 Answer read_text_file(App& app, const Args& args) {
@@ -37,9 +36,9 @@ Answer read_text_file(App& app, const Args& args) {
   if (stat(path->c_str(), &st) != 0) return Answer::error(last_os_error());
   if (static_cast<std::uint64_t>(st.st_size) > kTextPreviewLimit)
     return Answer::error("file too large to preview (" + std::to_string(st.st_size / (1024 * 1024)) + " MB)");
-  std::string bytes;
-  if (auto failure = read_regular_file(*path, bytes)) return Answer::error(*failure);
-  return Answer::success(decode_utf8_lossy(bytes));
+  auto bytes = read_regular_file(*path);
+  if (!bytes) return Answer::error(bytes.error());
+  return Answer::success(decode_utf8_lossy(*bytes));
 }
 }  // namespace
 

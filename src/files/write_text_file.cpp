@@ -19,7 +19,8 @@ Answer write_text_file(App& app, const Args& args) {
   // A link at the name (checked to lead inside) is written through, as the user meant its target; the
   // new contents replace the target whole, so a crash never leaves half a file.
   auto target = canonical_path(*path);
-  if (auto failure = write_atomically(target ? *target : *path, args.text("contents"))) return Answer::error(*failure);
+  auto written = write_atomically(target ? *target : *path, args.text("contents"));
+  if (!written) return Answer::error(written.error());
   return Answer::success();
 }
 }  // namespace

@@ -87,7 +87,7 @@ std::optional<std::string> Updater::install(std::uint32_t rid) {
   auto it = offers_.find(rid);
   if (it == offers_.end()) return "no update with id " + std::to_string(rid);
   if (!it->second.verified) return std::string("the update has not been downloaded");
-  if (auto failure = write_atomically(settings_.install_path, *it->second.verified)) return *failure;
+  if (auto written = write_atomically(settings_.install_path, *it->second.verified); !written) return written.error();
   offers_.erase(it);
   return std::nullopt;
 }

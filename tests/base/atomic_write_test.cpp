@@ -14,7 +14,7 @@ TEST(AtomicWrite, ReplacesWholeKeepsModeAndLeavesNoTemporary) {
   test::TempDir dir;
   test::write_file(dir / "a.json", "old contents that are longer");
   chmod((dir / "a.json").c_str(), 0640);
-  ASSERT_FALSE(write_atomically(dir / "a.json", "new"));
+  ASSERT_TRUE(write_atomically(dir / "a.json", "new"));
   EXPECT_EQ(test::read_file(dir / "a.json"), "new");
   struct stat st {};
   stat((dir / "a.json").c_str(), &st);
@@ -26,7 +26,7 @@ TEST(AtomicWrite, ReplacesALinkInsteadOfWritingThroughIt) {
   test::TempDir dir;
   test::write_file(dir / "target", "keep");
   fs::create_symlink(dir / "target", dir / "link");
-  ASSERT_FALSE(write_atomically(dir / "link", "new"));
+  ASSERT_TRUE(write_atomically(dir / "link", "new"));
   EXPECT_EQ(test::read_file(dir / "target"), "keep");
   EXPECT_FALSE(fs::is_symlink(dir / "link"));
   EXPECT_EQ(test::read_file(dir / "link"), "new");
@@ -35,13 +35,13 @@ TEST(AtomicWrite, ReplacesALinkInsteadOfWritingThroughIt) {
 TEST(AtomicWrite, FailureLeavesTheOldFileAndAnswersTheOsText) {
   test::TempDir dir;
   fs::create_directory(dir / "folder");
-  auto error = write_atomically(dir / "folder", "x");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(*error, "Is a directory (os error 21)");
+  auto written = write_atomically(dir / "folder", "x");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), "Is a directory (os error 21)");
   EXPECT_TRUE(fs::is_directory(dir / "folder"));
   auto missing = write_atomically(dir / "no" / "file", "x");
-  ASSERT_TRUE(missing);
-  EXPECT_EQ(*missing, "No such file or directory (os error 2)");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
 }
 }  // namespace
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include "base/folders.hpp"
 #include "base/regular_file.hpp"
 #include "base/utf8.hpp"
+#include "support/outcome_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qv {
@@ -37,41 +38,40 @@ TEST(RegularFile, ReadsFilesAndRefusesEverythingElse) {
                                    {"fifo", "not a regular file"},
                                    {"missing", "No such file or directory (os error 2)"}};
   for (const auto& c : cases) {
-    std::string bytes;
-    EXPECT_EQ(read_regular_file(dir / c.name, bytes), c.error) << c.name;
+    auto bytes = read_regular_file(dir / c.name);
+    EXPECT_EQ(test::error_of(bytes), c.error) << c.name;
     if (!c.error) {
-      EXPECT_EQ(bytes, "bytes");
+      EXPECT_EQ(*bytes, "bytes");
     }
   }
-  std::string device;
-  EXPECT_EQ(read_regular_file("/dev/zero", device), "not a regular file");
+  EXPECT_EQ(test::error_of(read_regular_file("/dev/zero")), "not a regular file");
 }
 
 TEST(CreateAtomically, WritesOnlyWhereNothingStands) {
   test::TempDir dir;
   test::write_file(dir / "present", "keep");
   fs::create_symlink(dir / "target", dir / "dangling");
-  FolderHandle folder(dir.path());
-  ASSERT_GE(folder.fd(), 0);
-  EXPECT_EQ(create_atomically_at(folder.fd(), "new", "fresh"), std::nullopt);
+  auto folder = open_folder(dir.path());
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(test::error_of(create_atomically_at(folder->get(), "new", "fresh")), std::nullopt);
   EXPECT_EQ(test::read_file(dir / "new"), "fresh");
-  EXPECT_EQ(create_atomically_at(folder.fd(), "present", "x"), "File exists (os error 17)");
+  EXPECT_EQ(test::error_of(create_atomically_at(folder->get(), "present", "x")), "File exists (os error 17)");
   EXPECT_EQ(test::read_file(dir / "present"), "keep");
-  EXPECT_EQ(create_atomically_at(folder.fd(), "dangling", "x"), "File exists (os error 17)");
+  EXPECT_EQ(test::error_of(create_atomically_at(folder->get(), "dangling", "x")), "File exists (os error 17)");
   EXPECT_FALSE(fs::exists(dir / "target"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
 }
 
 TEST(Folders, CreatesParentsAndAnswersTheOsText) {
   test::TempDir dir;
-  EXPECT_EQ(create_folder_with_parents(dir / "a" / "b"), std::nullopt);
+  EXPECT_EQ(test::error_of(create_folder_with_parents(dir / "a" / "b")), std::nullopt);
   EXPECT_TRUE(is_existing_folder(dir / "a" / "b"));
-  EXPECT_EQ(create_folder_with_parents(dir / "a"), std::nullopt);
+  EXPECT_EQ(test::error_of(create_folder_with_parents(dir / "a")), std::nullopt);
   test::write_file(dir / "file", "x");
-  EXPECT_EQ(create_folder_with_parents(dir / "file" / "sub"), "Not a directory (os error 20)");
+  EXPECT_EQ(test::error_of(create_folder_with_parents(dir / "file" / "sub")), "Not a directory (os error 20)");
   EXPECT_FALSE(is_existing_folder(dir / "file"));
-  FolderHandle missing(dir / "missing");
-  EXPECT_LT(missing.fd(), 0);
+  auto missing = open_folder(dir / "missing");
+  EXPECT_FALSE(missing);
   EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
 }
 }  // namespace
