@@ -28,15 +28,15 @@ struct UsableService {
   std::string key;
 };
 
-struct Outcome {
+struct AskResult {
   enum class Kind { success, cancelled, failure };
   Kind kind;
   std::string reason;
   bool sent_part = false;
 
-  static Outcome success() { return {Kind::success, {}, true}; }
-  static Outcome cancelled() { return {Kind::cancelled, {}, false}; }
-  static Outcome failure(std::string reason, bool sent_part = false) {
+  static AskResult success() { return {Kind::success, {}, true}; }
+  static AskResult cancelled() { return {Kind::cancelled, {}, false}; }
+  static AskResult failure(std::string reason, bool sent_part = false) {
     return {Kind::failure, std::move(reason), sent_part};
   }
 };
@@ -62,11 +62,11 @@ class ChatRun {
 
   bool is_cancelled() { return state_.cancelled.contains(id_); }
 
-  Outcome ask(const UsableService& service, bool is_last, const std::vector<json>& history,
+  AskResult ask(const UsableService& service, bool is_last, const std::vector<json>& history,
               const std::string& context) {
     const AiProvider& p = *service.provider;
     auto made = http_client(state_.settings.chat_timeout, state_.settings.ca_file);
-    if (auto* error = std::get_if<std::string>(&made)) return Outcome::failure(*error);
+    if (auto* error = std::get_if<std::string>(&made)) return AskResult::failure(*error);
     const HttpsClient& client = std::get<HttpsClient>(made);
     const std::string model = chat_model(state_, p, service.key);
     const HttpRequest request{chat_url(state_.settings, p), service.key,
@@ -74,7 +74,7 @@ class ChatRun {
     const int retry_limit = is_last ? 4 : 1;
     for (int attempt = 0;; ++attempt) {
       auto response = client.send(request);
-      if (!response) return Outcome::failure("Couldn't reach " + p.name + ". Check your internet connection.");
+      if (!response) return AskResult::failure("Couldn't reach " + p.name + ". Check your internet connection.");
       const long status = response->status();
       if (status < 400) return stream(*response, p);
 
@@ -82,13 +82,13 @@ class ChatRun {
       const auto hint = retry_after ? retry_after_seconds(*retry_after) : std::nullopt;
       const auto body = response->read_all();
       const auto detail = body ? error_detail(*body) : std::nullopt;
-      if (!is_retryable(status) || attempt >= retry_limit) return Outcome::failure(status_reason(p.name, status, detail));
+      if (!is_retryable(status) || attempt >= retry_limit) return AskResult::failure(status_reason(p.name, status, detail));
       std::uint64_t seconds = hint.value_or(std::uint64_t{4} << attempt);
       seconds = std::clamp<std::uint64_t>(seconds, 1, longest_wait_seconds);
       if (!is_last && seconds > longest_wait_before_fallback)
-        return Outcome::failure(status_reason(p.name, status, detail));
+        return AskResult::failure(status_reason(p.name, status, detail));
       app_.emit(kAiWaitEvent, {{"id", id_}, {"provider", p.name}, {"seconds", seconds}});
-      if (!wait(seconds)) return Outcome::cancelled();
+      if (!wait(seconds)) return AskResult::cancelled();
     }
   }
 
@@ -102,7 +102,7 @@ class ChatRun {
     return true;
   }
 
-  Outcome stream(HttpResponse& response, const AiProvider& p) {
+  AskResult stream(HttpResponse& response, const AiProvider& p) {
     const std::string dropped = "The connection to " + p.name + " dropped mid-reply.";
     BodyLines lines(response);
     bool sent_part = false;
@@ -110,9 +110,9 @@ class ChatRun {
     for (;;) {
       const BodyLines::Next next = lines.next(line);
       if (next == BodyLines::Next::end) break;
-      if (next == BodyLines::Next::failed) return Outcome::failure(dropped, sent_part);
-      if (is_cancelled()) return Outcome::cancelled();
-      if (!is_valid_utf8(line)) return Outcome::failure(dropped, sent_part);
+      if (next == BodyLines::Next::failed) return AskResult::failure(dropped, sent_part);
+      if (is_cancelled()) return AskResult::cancelled();
+      if (!is_valid_utf8(line)) return AskResult::failure(dropped, sent_part);
       const StreamLine read = read_stream_line(line);
       if (read.kind == StreamLine::Kind::done) break;
       if (read.kind == StreamLine::Kind::delta) {
@@ -120,8 +120,8 @@ class ChatRun {
         sent_part = true;
       }
     }
-    if (sent_part) return Outcome::success();
-    return Outcome::failure(p.name + " returned an empty reply.");
+    if (sent_part) return AskResult::success();
+    return AskResult::failure(p.name + " returned an empty reply.");
   }
 
   App& app_;
@@ -144,15 +144,15 @@ std::optional<std::string> run_chat(App& app, const ChatInput& input) {
   std::vector<std::string> reasons;
   for (std::size_t i = 0; i < usable.size(); ++i) {
     const bool is_last = i + 1 == usable.size();
-    const Outcome outcome = run.ask(usable[i], is_last, history, input.context);
-    if (outcome.kind == Outcome::Kind::success) return std::nullopt;
+    const AskResult result = run.ask(usable[i], is_last, history, input.context);
+    if (result.kind == AskResult::Kind::success) return std::nullopt;
     if (run.is_cancelled()) return std::nullopt;
-    if (outcome.sent_part) return outcome.reason;
-    reasons.push_back(outcome.reason);
+    if (result.sent_part) return result.reason;
+    reasons.push_back(result.reason);
     if (!is_last)
       app.emit(kAiFallbackEvent, {{"from", usable[i].provider->name},
                                {"id", input.request_id},
-                               {"reason", outcome.reason},
+                               {"reason", result.reason},
                                {"to", usable[i + 1].provider->name}});
   }
   if (reasons.size() == 1) return reasons.front();

@@ -9,45 +9,48 @@ namespace qv {
 namespace {
 const json null_value = nullptr;
 
-std::optional<std::string> check_value(ArgKind kind, const json& v) {
+Outcome<void> check_value(ArgKind kind, const json& v) {
+  const auto misfit = [](const json& value, const char* expected) {
+    return Outcome<void>::fail(invalid_type_text(value, expected));
+  };
   switch (kind) {
     case ArgKind::text:
-      if (!v.is_string()) return invalid_type_text(v, "a string");
-      return std::nullopt;
+      if (!v.is_string()) return misfit(v, "a string");
+      return Outcome<void>::ok();
     case ArgKind::optional_text:
-      if (!v.is_string() && !v.is_null()) return invalid_type_text(v, "a string");
-      return std::nullopt;
-    case ArgKind::u16: return unsigned_integer_problem(v, 0xFFFF, "u16");
-    case ArgKind::u32: return unsigned_integer_problem(v, 0xFFFFFFFFull, "u32");
+      if (!v.is_string() && !v.is_null()) return misfit(v, "a string");
+      return Outcome<void>::ok();
+    case ArgKind::u16: return check_unsigned_integer(v, 0xFFFF, "u16");
+    case ArgKind::u32: return check_unsigned_integer(v, 0xFFFFFFFFull, "u32");
     case ArgKind::text_list:
-      if (!v.is_array()) return invalid_type_text(v, "a sequence");
+      if (!v.is_array()) return misfit(v, "a sequence");
       for (const auto& item : v)
-        if (!item.is_string()) return invalid_type_text(item, "a string");
-      return std::nullopt;
+        if (!item.is_string()) return misfit(item, "a string");
+      return Outcome<void>::ok();
     case ArgKind::json_array:
-      if (!v.is_array()) return invalid_type_text(v, "a sequence");
-      return std::nullopt;
+      if (!v.is_array()) return misfit(v, "a sequence");
+      return Outcome<void>::ok();
     case ArgKind::json_value:
-    case ArgKind::optional_json: return std::nullopt;
+    case ArgKind::optional_json: return Outcome<void>::ok();
   }
-  return std::nullopt;
+  return Outcome<void>::ok();
 }
 
 bool is_optional(ArgKind kind) { return kind == ArgKind::optional_text || kind == ArgKind::optional_json; }
 }  // namespace
 
-std::optional<std::string> check_args(const std::string& command, const std::vector<ArgSpec>& specs,
-                                      const json& args) {
+Outcome<void> check_args(const std::string& command, const std::vector<ArgSpec>& specs, const json& args) {
   for (const auto& entry : specs) {
     const std::string prefix = "invalid args `" + entry.key + "` for command `" + command + "`: ";
     const bool present = args.is_object() && args.contains(entry.key);
     if (!present) {
       if (is_optional(entry.kind)) continue;
-      return prefix + "command " + command + " missing required key " + entry.key;
+      return Outcome<void>::fail(prefix + "command " + command + " missing required key " + entry.key);
     }
-    if (auto problem = check_value(entry.kind, args.at(entry.key))) return prefix + *problem;
+    if (auto fits = check_value(entry.kind, args.at(entry.key)); !fits)
+      return Outcome<void>::fail(prefix + fits.error());
   }
-  return std::nullopt;
+  return Outcome<void>::ok();
 }
 
 std::string Args::text(const std::string& key) const { return object_.at(key).get<std::string>(); }

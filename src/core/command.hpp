@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/json.hpp"
+#include "base/outcome.hpp"
 #include "core/answer.hpp"
 
 namespace qv {
@@ -46,9 +47,8 @@ struct CommandSpec {
   CommandBody body;
 };
 
-// Checks `args` against the specs in order; the first misfit's error text, or nothing.
-std::optional<std::string> check_args(const std::string& command, const std::vector<ArgSpec>& specs,
-                                      const json& args);
+// Checks `args` against the specs in order; fails with the first misfit's error text.
+Outcome<void> check_args(const std::string& command, const std::vector<ArgSpec>& specs, const json& args);
 
 class CommandTable {
  public:

@@ -5,7 +5,7 @@
 namespace qv {
 namespace {
 Answer run_checked(App& app, const CommandSpec& command, const json& args) {
-  if (auto problem = check_args(command.name, command.args, args)) return Answer::error(*problem);
+  if (auto checked = check_args(command.name, command.args, args); !checked) return Answer::error(checked.error());
   return command.body(app, Args(args));
 }
 }  // namespace
