@@ -66,8 +66,8 @@ class ChatRun {
               const std::string& context) {
     const AiProvider& p = *service.provider;
     auto made = http_client(state_.settings.chat_timeout, state_.settings.ca_file);
-    if (auto* error = std::get_if<std::string>(&made)) return AskResult::failure(*error);
-    const HttpsClient& client = std::get<HttpsClient>(made);
+    if (!made) return AskResult::failure(made.error());
+    const HttpsClient& client = *made;
     const std::string model = chat_model(state_, p, service.key);
     const HttpRequest request{chat_url(state_.settings, p), service.key,
                               chat_request(p, model, context, history).dump()};

@@ -27,8 +27,8 @@ HttpRequest check_request(const AiSettings& settings, const AiProvider& provider
 std::optional<std::string> check_and_save_key(const AiSettings& settings, const AiProvider& provider,
                                               const std::string& key) {
   auto made = http_client(settings.check_timeout, settings.ca_file);
-  if (auto* error = std::get_if<std::string>(&made)) return *error;
-  const auto response = std::get<HttpsClient>(made).send(check_request(settings, provider, key));
+  if (!made) return made.error();
+  const auto response = made->send(check_request(settings, provider, key));
   if (!response) return "Couldn't reach " + provider.name + ". Check your internet connection.";
   switch (judge(response->status(), provider.check_by_chat)) {
     case Verdict::rejected: return provider.name + " rejected that key. Check you copied all of it.";
@@ -36,8 +36,8 @@ std::optional<std::string> check_and_save_key(const AiSettings& settings, const 
     case Verdict::save: break;
   }
   auto entry = key_entry(provider.credential_service);
-  if (auto* error = std::get_if<std::string>(&entry)) return *error;
-  if (auto error = write_key(std::get<KeyEntry>(entry), key)) return "Couldn't save the key: " + *error;
+  if (!entry) return entry.error();
+  if (auto written = write_key(*entry, key); !written) return "Couldn't save the key: " + written.error();
   return std::nullopt;
 }
 }  // namespace qv

@@ -30,7 +30,7 @@ Answer clear_key(App&, const Args& args) {
   auto found = find_provider(args.text("providerId"));
   if (!std::holds_alternative<const AiProvider*>(found)) return Answer::success();
   auto entry = key_entry(std::get<const AiProvider*>(found)->credential_service);
-  if (auto* handle = std::get_if<KeyEntry>(&entry)) delete_key(*handle);
+  if (entry) delete_key(*entry);
   return Answer::success();
 }
 }  // namespace

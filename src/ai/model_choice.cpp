@@ -27,8 +27,8 @@ bool is_excluded(const std::string& lower_id) {
 std::vector<std::string> listed_models(const AiSettings& settings, const AiProvider& provider,
                                        const std::string& key) {
   auto made = http_client(settings.models_timeout, settings.ca_file);
-  if (!std::holds_alternative<HttpsClient>(made)) return {};
-  const auto response = std::get<HttpsClient>(made).send({check_url(settings, provider), key, std::nullopt});
+  if (!made) return {};
+  const auto response = made->send({check_url(settings, provider), key, std::nullopt});
   if (!response || response->status() < 200 || response->status() > 299) return {};
   const auto body = response->read_all();
   if (!body) return {};

@@ -9,7 +9,7 @@ namespace {
 Answer trash_entry(App& app, const Args& args) {
   auto path = entry_below_workspace(app, args.text("relPath"));
   if (!path) return Answer::error(path.error());
-  if (auto failure = move_to_trash(*path)) return Answer::error(*failure);
+  if (auto trashed = move_to_trash(*path); !trashed) return Answer::error(trashed.error());
   return Answer::success();
 }
 }  // namespace

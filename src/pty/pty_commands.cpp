@@ -23,7 +23,7 @@ Answer pty_write(App& app, const Args& args) {
   std::lock_guard lock(state.sessions_mutex);
   auto it = state.sessions.find(args.u32("id"));
   if (it == state.sessions.end()) return Answer::success();
-  if (auto problem = it->second.write(args.text("data"))) return Answer::error(*problem);
+  if (auto written = it->second.write(args.text("data")); !written) return Answer::error(written.error());
   return Answer::success();
 }
 
@@ -32,7 +32,8 @@ Answer pty_resize(App& app, const Args& args) {
   std::lock_guard lock(state.sessions_mutex);
   auto it = state.sessions.find(args.u32("id"));
   if (it == state.sessions.end()) return Answer::success();
-  if (auto problem = it->second.resize({args.u16("rows"), args.u16("cols")})) return Answer::error(*problem);
+  auto resized = it->second.resize({args.u16("rows"), args.u16("cols")});
+  if (!resized) return Answer::error(resized.error());
   return Answer::success();
 }
 

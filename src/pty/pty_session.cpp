@@ -5,7 +5,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <variant>
 
 #include "base/utf8.hpp"
 #include "core/app.hpp"
@@ -35,8 +34,8 @@ struct SessionLink {
   void drain_pending_input() {
     std::lock_guard lock(input_mutex);
     auto written = terminal.write_some(pending_input);
-    if (auto* count = std::get_if<std::size_t>(&written))
-      pending_input.erase(0, *count);
+    if (written)
+      pending_input.erase(0, *written);
     else
       pending_input.clear();
   }
@@ -87,28 +86,27 @@ PtySession::~PtySession() {
   link_->terminal.wake();
 }
 
-std::optional<std::string> PtySession::write(std::string_view data) {
+Outcome<void> PtySession::write(std::string_view data) {
   std::lock_guard lock(link_->input_mutex);
   if (!link_->pending_input.empty()) {
     link_->pending_input.append(data);
-    return std::nullopt;
+    return Outcome<void>::ok();
   }
   auto written = link_->terminal.write_some(data);
-  if (auto* problem = std::get_if<std::string>(&written)) return *problem;
-  std::size_t count = std::get<std::size_t>(written);
-  if (count < data.size()) {
-    link_->pending_input.append(data.substr(count));
+  if (!written) return Outcome<void>::fail(written.error());
+  if (*written < data.size()) {
+    link_->pending_input.append(data.substr(*written));
     link_->terminal.wake();
   }
-  return std::nullopt;
+  return Outcome<void>::ok();
 }
 
-std::optional<std::string> PtySession::resize(TerminalSize size) { return link_->terminal.resize(size); }
+Outcome<void> PtySession::resize(TerminalSize size) { return link_->terminal.resize(size); }
 
-std::optional<std::string> start_session(App& app, PtyState& state, std::uint32_t id, const SessionCommand& command) {
+Outcome<void> start_session(App& app, PtyState& state, std::uint32_t id, const SessionCommand& command) {
   auto opened = PseudoTerminal::open({24, 80});
-  if (auto* problem = std::get_if<std::string>(&opened)) return *problem;
-  auto link = std::make_shared<SessionLink>(std::move(std::get<PseudoTerminal>(opened)));
+  if (!opened) return Outcome<void>::fail(opened.error());
+  auto link = std::make_shared<SessionLink>(*std::move(opened));
 
   ChildLaunch launch;
   launch.program = command.program;
@@ -116,14 +114,14 @@ std::optional<std::string> start_session(App& app, PtyState& state, std::uint32_
   launch.working_folder = command.working_folder;
   launch.environment = command.environment;
   auto started = link->terminal.start(std::move(launch));
-  if (auto* problem = std::get_if<std::string>(&started)) return *problem;
-  pid_t pid = std::get<pid_t>(started);
+  if (!started) return Outcome<void>::fail(started.error());
+  const pid_t pid = *started;
 
   try {
     std::thread([pid] { wait_for_child(pid); }).detach();
   } catch (const std::system_error& e) {
     end_child(pid);
-    return std::string(e.what());
+    return Outcome<void>::fail(e.what());
   }
   state.sessions.insert_or_assign(id, PtySession(link));
   try {
@@ -131,8 +129,8 @@ std::optional<std::string> start_session(App& app, PtyState& state, std::uint32_
   } catch (const std::system_error& e) {
     // Dropping the entry and `link` releases the terminal; the shell's hangup ends it and the waiter reaps.
     state.sessions.erase(id);
-    return std::string(e.what());
+    return Outcome<void>::fail(e.what());
   }
-  return std::nullopt;
+  return Outcome<void>::ok();
 }
 }  // namespace qv

@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/outcome.hpp"
 #include "platform/linux/pseudo_terminal.hpp"
 
 namespace qv {
@@ -33,9 +33,9 @@ class PtySession {
   ~PtySession();
 
   // Hands `data` to the shell without blocking: what the terminal cannot take now is kept, in order, and
-  // written as it drains. An OS error text when the terminal refuses it.
-  std::optional<std::string> write(std::string_view data);
-  std::optional<std::string> resize(TerminalSize size);
+  // written as it drains. Fails with the OS error text when the terminal refuses it.
+  Outcome<void> write(std::string_view data);
+  Outcome<void> resize(TerminalSize size);
 
  private:
   std::shared_ptr<SessionLink> link_;
@@ -44,5 +44,5 @@ class PtySession {
 // Starts `command` in a new terminal of 24 rows by 80 columns, enters it in `state.sessions` under `id`
 // and starts its reader and its waiter. The caller holds the sessions lock. On failure everything made so
 // far is released and the error text answered.
-std::optional<std::string> start_session(App& app, PtyState& state, std::uint32_t id, const SessionCommand& command);
+Outcome<void> start_session(App& app, PtyState& state, std::uint32_t id, const SessionCommand& command);
 }  // namespace qv

@@ -23,7 +23,8 @@ Answer spawn_session_in(App& app, const std::filesystem::path& workspace) {
     id = ++state.next_id;
   }
   // A failure past this point still uses up the id.
-  if (auto problem = start_session(app, state, id, terminal_shell_command(workspace))) return Answer::error(*problem);
+  auto started = start_session(app, state, id, terminal_shell_command(workspace));
+  if (!started) return Answer::error(started.error());
   return Answer::success(id);
 }
 }  // namespace qv

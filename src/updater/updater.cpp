@@ -22,8 +22,8 @@ std::variant<std::string, std::string> Updater::fetch(const std::string& url, st
   using Result = std::variant<std::string, std::string>;
   if (!url.starts_with("https://")) return Result(std::in_place_index<kFailed>, "update URLs must use https: " + url);
   auto client = http_client(settings_.timeout, settings_.ca_file);
-  if (auto* failure = std::get_if<std::string>(&client)) return Result(std::in_place_index<kFailed>, *failure);
-  auto response = std::get<HttpsClient>(client).send({url, "", std::nullopt});
+  if (!client) return Result(std::in_place_index<kFailed>, client.error());
+  auto response = client->send({url, "", std::nullopt});
   if (!response) return Result(std::in_place_index<kFailed>, "the update server could not be reached");
   status = response->status();
   std::string body, piece;

@@ -58,7 +58,7 @@ std::string PtyHost::start_script(std::uint32_t id, const std::string& script) {
   host_.on_main([&] {
     auto& state = host_.app().state.get<PtyState>();
     std::lock_guard lock(state.sessions_mutex);
-    problem = start_session(host_.app(), state, id, command).value_or("");
+    problem = start_session(host_.app(), state, id, command).error();
   });
   return problem;
 }

@@ -17,15 +17,15 @@ const AiProvider& provider_of(const std::string& id) {
 
 KeyEntry entry_of(const std::string& id) {
   auto entry = key_entry(provider_of(id).credential_service);
-  if (!std::holds_alternative<KeyEntry>(entry)) throw std::runtime_error(std::get<std::string>(entry));
-  return std::get<KeyEntry>(entry);
+  if (!entry) throw std::runtime_error(entry.error());
+  return *std::move(entry);
 }
 }  // namespace
 
-bool secret_service_reachable() { return std::holds_alternative<KeyEntry>(key_entry(ai_providers().front().credential_service)); }
+bool secret_service_reachable() { return static_cast<bool>(key_entry(ai_providers().front().credential_service)); }
 
 void store_test_key(const std::string& provider_id, const std::string& key) {
-  if (auto error = write_key(entry_of(provider_id), key)) throw std::runtime_error(*error);
+  if (auto written = write_key(entry_of(provider_id), key); !written) throw std::runtime_error(written.error());
 }
 
 void clear_all_keys() {

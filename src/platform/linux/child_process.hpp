@@ -4,8 +4,9 @@
 #include <array>
 #include <filesystem>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "base/outcome.hpp"
 
 namespace qv {
 // What a child process is started with.
@@ -27,7 +28,7 @@ struct ChildLaunch {
 // Starts a child without forking the threaded program (posix_spawn): its signal mask is empty, every
 // signal has its default disposition, and no descriptor of the program but its three streams is open in
 // it. Answers the child's process id, or the OS error text.
-std::variant<pid_t, std::string> start_child(const ChildLaunch& launch);
+Outcome<pid_t> start_child(const ChildLaunch& launch);
 
 // Waits for the child to end and reaps it; answers its wait status.
 int wait_for_child(pid_t pid);

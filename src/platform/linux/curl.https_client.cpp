@@ -162,11 +162,11 @@ std::unique_ptr<HttpResponse> HttpsClient::send(const HttpRequest& request) cons
   return std::make_unique<HttpResponse>(std::move(t));
 }
 
-std::variant<HttpsClient, std::string> http_client(std::chrono::seconds timeout, const std::string& ca_file) {
+Outcome<HttpsClient> http_client(std::chrono::seconds timeout, const std::string& ca_file) {
   if (CURLcode code = global_init(); code != CURLE_OK)
-    return std::string("couldn't set up the HTTPS client: ") + curl_easy_strerror(code);
+    return Outcome<HttpsClient>::fail(std::string("couldn't set up the HTTPS client: ") + curl_easy_strerror(code));
   if (!ca_file.empty() && access(ca_file.c_str(), R_OK) != 0)
-    return "couldn't read the certificate file " + ca_file;
-  return HttpsClient(timeout, ca_file);
+    return Outcome<HttpsClient>::fail("couldn't read the certificate file " + ca_file);
+  return Outcome<HttpsClient>::ok(HttpsClient(timeout, ca_file));
 }
 }  // namespace qv

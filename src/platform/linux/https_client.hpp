@@ -4,7 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
+
+#include "base/outcome.hpp"
 
 namespace qv {
 // A GET, or a POST of a JSON body when there is one.
@@ -50,5 +51,5 @@ class HttpsClient {
 };
 
 // `http_client`: a client with that time-out, or the text of the error that kept it from being made.
-std::variant<HttpsClient, std::string> http_client(std::chrono::seconds timeout, const std::string& ca_file);
+Outcome<HttpsClient> http_client(std::chrono::seconds timeout, const std::string& ca_file);
 }  // namespace qv

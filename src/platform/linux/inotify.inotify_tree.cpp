@@ -31,52 +31,45 @@ std::string limit_text(const std::string& path) {
 }  // namespace
 
 Outcome<std::shared_ptr<InotifyTree>> InotifyTree::open(const std::string& root) {
-  using Answer = Outcome<std::shared_ptr<InotifyTree>>;
-  int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd < 0) return Answer::fail(last_os_error());
-  std::shared_ptr<InotifyTree> tree(new InotifyTree(fd, root));
-  std::string problem = tree->watch_below(root, true);
-  if (!problem.empty()) return Answer::fail(problem);
-  return Answer::ok(std::move(tree));
+  using Opened = Outcome<std::shared_ptr<InotifyTree>>;
+  UniqueFd fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!fd) return Opened::fail(last_os_error());
+  std::shared_ptr<InotifyTree> tree(new InotifyTree(std::move(fd), root));
+  if (auto watched = tree->watch_below(root, true); !watched) return Opened::fail(watched.error());
+  return Opened::ok(std::move(tree));
 }
 
-InotifyTree::~InotifyTree() { ::close(fd_); }
-
-std::string InotifyTree::watch_below(const std::string& path, bool is_root) {
+Outcome<void> InotifyTree::watch_below(const std::string& path, bool is_root) {
+  // A folder below the root that vanished or turned into something else meanwhile is simply not there.
+  const auto unless_root = [is_root] { return is_root ? Outcome<void>::fail(last_os_error()) : Outcome<void>::ok(); };
   std::uint32_t mask = kChangeMask | IN_ONLYDIR | (is_root ? 0 : IN_DONT_FOLLOW);
-  int wd = inotify_add_watch(fd_, path.c_str(), mask);
+  int wd = inotify_add_watch(fd_.get(), path.c_str(), mask);
   if (wd < 0) {
-    if (errno == ENOSPC) return limit_text(path);
-    // A folder below the root that vanished or turned into something else meanwhile is simply not there.
-    return is_root ? last_os_error() : std::string();
+    if (errno == ENOSPC) return Outcome<void>::fail(limit_text(path));
+    return unless_root();
   }
   folders_[wd] = path;
 
-  int dir_fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (is_root ? 0 : O_NOFOLLOW));
-  if (dir_fd < 0) return is_root ? last_os_error() : std::string();
-  DIR* folder = fdopendir(dir_fd);
-  if (!folder) {
-    ::close(dir_fd);
-    return std::string();
-  }
+  UniqueFd dir_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (is_root ? 0 : O_NOFOLLOW)));
+  if (!dir_fd) return unless_root();
+  UniqueDir folder = directory_stream(std::move(dir_fd));
+  if (!folder) return Outcome<void>::ok();
   std::vector<std::string> below;
-  while (dirent* entry = readdir(folder)) {
+  while (dirent* entry = readdir(folder.get())) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (is_folder(dirfd(folder), entry)) below.push_back(path + "/" + name);
+    if (is_folder(dirfd(folder.get()), entry)) below.push_back(path + "/" + name);
   }
-  closedir(folder);
-  for (const auto& child : below) {
-    std::string problem = watch_below(child, false);
-    if (!problem.empty()) return problem;
-  }
-  return std::string();
+  folder.reset();
+  for (const auto& child : below)
+    if (auto watched = watch_below(child, false); !watched) return watched;
+  return Outcome<void>::ok();
 }
 
 void InotifyTree::forget_below(const std::string& path) {
   for (auto it = folders_.begin(); it != folders_.end();) {
     if (path_within(path, it->second)) {
-      inotify_rm_watch(fd_, it->first);
+      inotify_rm_watch(fd_.get(), it->first);
       it = folders_.erase(it);
     } else {
       ++it;
@@ -87,7 +80,7 @@ void InotifyTree::forget_below(const std::string& path) {
 TreeChanges InotifyTree::read_changes() {
   TreeChanges changes;
   alignas(inotify_event) char buffer[64 * 1024];
-  ssize_t length = ::read(fd_, buffer, sizeof buffer);
+  ssize_t length = ::read(fd_.get(), buffer, sizeof buffer);
   if (length <= 0) return changes;
 
   std::unordered_map<std::uint32_t, std::string> moved_out;  // cookie → folder that left its place
@@ -120,10 +113,10 @@ TreeChanges InotifyTree::read_changes() {
   for (const auto& [cookie, path] : moved_out) forget_below(path);
   if (changes.overflowed) moved_in.assign(1, root_);
   for (const auto& path : moved_in) {
-    std::string problem = watch_below(path, path == root_);
-    if (!problem.empty() && !reported_limit_) {
+    auto watched = watch_below(path, path == root_);
+    if (!watched && !reported_limit_) {
       reported_limit_ = true;
-      std::fprintf(stderr, "workspace watcher: %s; changes below it are not seen\n", problem.c_str());
+      std::fprintf(stderr, "workspace watcher: %s; changes below it are not seen\n", watched.error().c_str());
     }
   }
   return changes;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/handle.hpp"
 #include "base/outcome.hpp"
 
 namespace qv {
@@ -18,22 +19,22 @@ struct TreeChanges {
 class InotifyTree {
  public:
   static Outcome<std::shared_ptr<InotifyTree>> open(const std::string& root);
-  ~InotifyTree();
   InotifyTree(const InotifyTree&) = delete;
   InotifyTree& operator=(const InotifyTree&) = delete;
 
   // Readable when changes are waiting.
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   // Takes the waiting changes (one read) and watches the folders they bring in.
   TreeChanges read_changes();
 
  private:
-  explicit InotifyTree(int fd, std::string root) : fd_(fd), root_(std::move(root)) {}
-  // Watches `path` and the folders below it; the first failure's text, or "" (vanished folders are skipped).
-  std::string watch_below(const std::string& path, bool is_root);
+  InotifyTree(UniqueFd fd, std::string root) : fd_(std::move(fd)), root_(std::move(root)) {}
+  // Watches `path` and the folders below it; fails with the first failure's text (vanished folders are
+  // skipped).
+  Outcome<void> watch_below(const std::string& path, bool is_root);
   void forget_below(const std::string& path);
 
-  int fd_;
+  UniqueFd fd_;
   std::string root_;
   std::unordered_map<int, std::string> folders_;  // watch descriptor → folder path
   bool reported_limit_ = false;

@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 #include <string>
-#include <variant>
 
+#include "base/outcome.hpp"
 
 namespace qv {
 // Keys in the Secret Service, one item per service name with the account "api-key".
@@ -14,9 +14,9 @@ struct KeyEntry {
 };
 
 // `key_entry`: the handle, or the secure storage's error text when it cannot be reached.
-std::variant<KeyEntry, std::string> key_entry(const std::string& service);
-// Replaces the entry's key; the secure storage's error text on failure.
-std::optional<std::string> write_key(const KeyEntry& entry, const std::string& key);
+Outcome<KeyEntry> key_entry(const std::string& service);
+// Replaces the entry's key; fails with the secure storage's error text.
+Outcome<void> write_key(const KeyEntry& entry, const std::string& key);
 // `saved_key`: the stored non-empty key, or none for every failure.
 std::optional<std::string> saved_key(const std::string& service);
 // Removes the entry's key; a missing key or a failure changes nothing.

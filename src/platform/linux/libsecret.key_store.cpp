@@ -1,5 +1,8 @@
 #include <libsecret/secret.h>
 
+#include <memory>
+
+#include "base/glib_handle.hpp"
 #include "base/utf8.hpp"
 #include "base/utf8_text.hpp"
 #include "platform/linux/key_store.hpp"
@@ -19,12 +22,11 @@ const SecretSchema* key_schema() {
   return &schema;
 }
 
-struct ErrorOwner {
-  GError* error = nullptr;
-  ~ErrorOwner() {
-    if (error) g_error_free(error);
-  }
+// A secret from the store, wiped and freed when dropped.
+struct SecretFree {
+  void operator()(gchar* secret) const { secret_password_free(secret); }
 };
+using SecretText = std::unique_ptr<gchar, SecretFree>;
 
 // No session bus, or no Secret Service on it.
 bool is_unreachable(const GError* error) { return error->domain == G_DBUS_ERROR || error->domain == G_IO_ERROR; }
@@ -36,43 +38,41 @@ std::string storage_error(const GError* error) {
 }
 }  // namespace
 
-std::variant<KeyEntry, std::string> key_entry(const std::string& service_name) {
-  ErrorOwner e;
-  SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &e.error);
+Outcome<KeyEntry> key_entry(const std::string& service_name) {
+  GErrorSlot error;
+  GObjectPtr<SecretService> service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error.out()));
   if (!service) {
-    if (!e.error) return std::string("Couldn't access platform secure storage: no Secret Service");
-    return "Couldn't access platform secure storage: " + std::string(e.error->message);
+    if (!error) return Outcome<KeyEntry>::fail("Couldn't access platform secure storage: no Secret Service");
+    return Outcome<KeyEntry>::fail("Couldn't access platform secure storage: " + error.message());
   }
-  g_object_unref(service);
-  return KeyEntry{service_name, std::string(account) + "." + service_name};
+  return Outcome<KeyEntry>::ok({service_name, std::string(account) + "." + service_name});
 }
 
-std::optional<std::string> write_key(const KeyEntry& entry, const std::string& key) {
+Outcome<void> write_key(const KeyEntry& entry, const std::string& key) {
   if (utf16_length(key) * 2 > secret_limit_bytes)
-    return "Attribute 'password encoded as UTF-16' is longer than platform limit of 2560 chars";
-  ErrorOwner e;
+    return Outcome<void>::fail("Attribute 'password encoded as UTF-16' is longer than platform limit of 2560 chars");
+  GErrorSlot error;
   const gboolean stored =
       secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, entry.label.c_str(), key.c_str(), nullptr,
-                                 &e.error, "service", entry.service.c_str(), "account", account, nullptr);
-  if (stored) return std::nullopt;
-  if (!e.error) return "Platform secure storage failure: the key was not stored";
-  return storage_error(e.error);
+                                 error.out(), "service", entry.service.c_str(), "account", account, nullptr);
+  if (stored) return Outcome<void>::ok();
+  if (!error) return Outcome<void>::fail("Platform secure storage failure: the key was not stored");
+  return Outcome<void>::fail(storage_error(error.get()));
 }
 
 std::optional<std::string> saved_key(const std::string& service_name) {
-  ErrorOwner e;
-  gchar* secret = secret_password_lookup_sync(key_schema(), nullptr, &e.error, "service",
-                                              service_name.c_str(), "account", account, nullptr);
+  GErrorSlot error;
+  SecretText secret(secret_password_lookup_sync(key_schema(), nullptr, error.out(), "service",
+                                                service_name.c_str(), "account", account, nullptr));
   if (!secret) return std::nullopt;
-  std::string key(secret);
-  secret_password_free(secret);
+  std::string key(secret.get());
   if (key.empty() || !is_valid_utf8(key)) return std::nullopt;
   return key;
 }
 
 void delete_key(const KeyEntry& entry) {
-  ErrorOwner e;
-  secret_password_clear_sync(key_schema(), nullptr, &e.error, "service", entry.service.c_str(), "account",
-                                    account, nullptr);
+  GErrorSlot error;
+  secret_password_clear_sync(key_schema(), nullptr, error.out(), "service", entry.service.c_str(), "account",
+                             account, nullptr);
 }
 }  // namespace qv

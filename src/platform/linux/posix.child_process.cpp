@@ -74,18 +74,18 @@ int describe(SpawnRecords& records, const ChildLaunch& launch) {
 }
 }  // namespace
 
-std::variant<pid_t, std::string> start_child(const ChildLaunch& launch) {
+Outcome<pid_t> start_child(const ChildLaunch& launch) {
   SpawnRecords records;
-  if (records.status() != 0) return os_error_text(records.status());
-  if (int status = describe(records, launch); status != 0) return os_error_text(status);
+  if (records.status() != 0) return Outcome<pid_t>::fail(os_error_text(records.status()));
+  if (int status = describe(records, launch); status != 0) return Outcome<pid_t>::fail(os_error_text(status));
   auto argv = pointers_to(launch.arguments);
   auto envp = pointers_to(launch.environment);
   pid_t pid = -1;
   int status = launch.search_path
                    ? posix_spawnp(&pid, launch.program.c_str(), &records.actions, &records.attributes, argv.data(), envp.data())
                    : posix_spawn(&pid, launch.program.c_str(), &records.actions, &records.attributes, argv.data(), envp.data());
-  if (status != 0) return os_error_text(status);
-  return pid;
+  if (status != 0) return Outcome<pid_t>::fail(os_error_text(status));
+  return Outcome<pid_t>::ok(pid);
 }
 
 int wait_for_child(pid_t pid) {

@@ -30,25 +30,26 @@ void mark_input_as_utf8(int fd) {
 }
 }  // namespace
 
-std::variant<PseudoTerminal, std::string> PseudoTerminal::open(TerminalSize size) {
+Outcome<PseudoTerminal> PseudoTerminal::open(TerminalSize size) {
+  using Opened = Outcome<PseudoTerminal>;
   PseudoTerminal terminal;
   terminal.master_.reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-  if (!terminal.master_) return last_os_error();
+  if (!terminal.master_) return Opened::fail(last_os_error());
   int master = terminal.master_.get();
-  if (grantpt(master) != 0 || unlockpt(master) != 0) return last_os_error();
+  if (grantpt(master) != 0 || unlockpt(master) != 0) return Opened::fail(last_os_error());
   char path[PATH_MAX];
-  if (int status = ptsname_r(master, path, sizeof path); status != 0) return os_error_text(status);
+  if (int status = ptsname_r(master, path, sizeof path); status != 0) return Opened::fail(os_error_text(status));
   terminal.slave_path_ = path;
   terminal.slave_.reset(::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!terminal.slave_) return last_os_error();
+  if (!terminal.slave_) return Opened::fail(last_os_error());
   mark_input_as_utf8(terminal.slave_.get());
-  if (auto problem = terminal.resize(size)) return *problem;
+  if (auto resized = terminal.resize(size); !resized) return Opened::fail(resized.error());
   terminal.wake_.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!terminal.wake_) return last_os_error();
-  return terminal;
+  if (!terminal.wake_) return Opened::fail(last_os_error());
+  return Opened::ok(std::move(terminal));
 }
 
-std::variant<pid_t, std::string> PseudoTerminal::start(ChildLaunch launch) {
+Outcome<pid_t> PseudoTerminal::start(ChildLaunch launch) {
   launch.terminal_path = slave_path_;
   auto started = start_child(launch);
   // The child holds the slave now; the end of its output is seen once the last holder closes it.
@@ -56,19 +57,20 @@ std::variant<pid_t, std::string> PseudoTerminal::start(ChildLaunch launch) {
   return started;
 }
 
-std::optional<std::string> PseudoTerminal::resize(TerminalSize size) const {
+Outcome<void> PseudoTerminal::resize(TerminalSize size) const {
   winsize ws = winsize_of(size);
-  if (ioctl(master_.get(), TIOCSWINSZ, &ws) != 0) return last_os_error();
-  return std::nullopt;
+  if (ioctl(master_.get(), TIOCSWINSZ, &ws) != 0) return Outcome<void>::fail(last_os_error());
+  return Outcome<void>::ok();
 }
 
-std::variant<std::size_t, std::string> PseudoTerminal::write_some(std::string_view bytes) const {
+Outcome<std::size_t> PseudoTerminal::write_some(std::string_view bytes) const {
+  using Written = Outcome<std::size_t>;
   while (true) {
     ssize_t written = ::write(master_.get(), bytes.data(), bytes.size());
-    if (written >= 0) return static_cast<std::size_t>(written);
+    if (written >= 0) return Written::ok(static_cast<std::size_t>(written));
     if (errno == EINTR) continue;
-    if (errno == EAGAIN) return std::size_t{0};
-    return last_os_error();
+    if (errno == EAGAIN) return Written::ok(0);
+    return Written::fail(last_os_error());
   }
 }
 

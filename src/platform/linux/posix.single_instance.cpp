@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/glib_handle.hpp"
+
 namespace qv {
 namespace {
 constexpr std::size_t kMaxConnections = 8;
@@ -55,9 +57,8 @@ std::string handover_text(const std::string& cwd, const std::vector<std::string>
 }
 
 Handover read_handover(const std::string& text) {
-  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  std::string clean = valid;
-  g_free(valid);
+  const GCharPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+  const std::string clean = valid.get();
   Handover out;
   std::size_t start = 0;
   bool first = true;
@@ -77,7 +78,7 @@ Handover read_handover(const std::string& text) {
 
 struct SingleInstanceGuard::Connection {
   SingleInstanceGuard* guard;
-  int fd;
+  UniqueFd fd;
   unsigned source = 0;
   std::string frame;
 };
@@ -88,42 +89,38 @@ SingleInstanceGuard::SingleInstanceGuard(std::string folder, std::string identif
 SingleInstanceGuard::~SingleInstanceGuard() {
   while (!connections_.empty()) finish(connections_.back());
   if (listen_source_) g_source_remove(listen_source_);
-  if (listen_fd_ >= 0) {
-    close(listen_fd_);
+  if (listen_fd_) {
+    listen_fd_.reset();
     unlink(socket_path_.c_str());
   }
-  if (lock_fd_ >= 0) close(lock_fd_);
 }
 
 SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const std::string& text) {
-  lock_fd_ = open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock_fd_ < 0) return Outcome::independent;
-  if (flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
-    close(lock_fd_);
-    lock_fd_ = -1;
+  lock_fd_.reset(open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock_fd_) return Outcome::independent;
+  if (flock(lock_fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+    lock_fd_.reset();
     return hand_over(text) ? Outcome::handed_over : Outcome::independent;
   }
   sockaddr_un address;
   if (!socket_address(socket_path_, address)) return Outcome::first;
-  listen_fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listen_fd_ < 0) return Outcome::first;
+  listen_fd_.reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!listen_fd_) return Outcome::first;
   // The lock is ours, so a socket file left here belongs to an instance that ended.
   unlink(socket_path_.c_str());
   const mode_t mask = umask(077);
-  const bool bound = bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const bool bound = bind(listen_fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   umask(mask);
-  if (!bound || ::listen(listen_fd_, 8) != 0) {
-    close(listen_fd_);
-    listen_fd_ = -1;
-  }
+  if (!bound || ::listen(listen_fd_.get(), 8) != 0) listen_fd_.reset();
   return Outcome::first;
 }
 
 bool SingleInstanceGuard::hand_over(const std::string& text) {
   sockaddr_un address;
   if (!socket_address(socket_path_, address)) return false;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
+  const UniqueFd socket_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket_fd) return false;
+  const int fd = socket_fd.get();
   timeval limit{2, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
@@ -144,26 +141,23 @@ bool SingleInstanceGuard::hand_over(const std::string& text) {
     while (recv(fd, &ignored, 1, 0) > 0) {
     }
   }
-  close(fd);
   return sent;
 }
 
 void SingleInstanceGuard::listen(std::function<void(const Handover&)> on_handover) {
   on_handover_ = std::move(on_handover);
-  if (listen_fd_ >= 0 && !listen_source_)
-    listen_source_ = g_unix_fd_add(listen_fd_, G_IO_IN, reinterpret_cast<GUnixFDSourceFunc>(&on_accept), this);
+  if (listen_fd_ && !listen_source_)
+    listen_source_ = g_unix_fd_add(listen_fd_.get(), G_IO_IN, reinterpret_cast<GUnixFDSourceFunc>(&on_accept), this);
 }
 
 int SingleInstanceGuard::on_accept(int fd, unsigned, void* self_ptr) {
   auto* self = static_cast<SingleInstanceGuard*>(self_ptr);
-  int client = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (client < 0) return G_SOURCE_CONTINUE;
-  if (!peer_is_us(client) || self->connections_.size() >= kMaxConnections) {
-    close(client);
-    return G_SOURCE_CONTINUE;
-  }
-  auto* connection = new Connection{self, client, 0, {}};
-  connection->source = g_unix_fd_add(client, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+  UniqueFd client(accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+  if (!client) return G_SOURCE_CONTINUE;
+  if (!peer_is_us(client.get()) || self->connections_.size() >= kMaxConnections) return G_SOURCE_CONTINUE;
+  const int client_fd = client.get();
+  auto* connection = new Connection{self, std::move(client), 0, {}};
+  connection->source = g_unix_fd_add(client_fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                                      reinterpret_cast<GUnixFDSourceFunc>(&on_readable), connection);
   self->connections_.push_back(connection);
   return G_SOURCE_CONTINUE;
@@ -196,7 +190,6 @@ int SingleInstanceGuard::on_readable(int fd, unsigned, void* connection_ptr) {
 
 void SingleInstanceGuard::finish(Connection* connection) {
   if (connection->source) g_source_remove(connection->source);
-  close(connection->fd);
   connections_.erase(std::find(connections_.begin(), connections_.end(), connection));
   delete connection;
 }

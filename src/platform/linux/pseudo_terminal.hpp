@@ -3,12 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "base/handle.hpp"
+#include "base/outcome.hpp"
 #include "platform/linux/child_process.hpp"
 
 namespace qv {
@@ -36,14 +35,14 @@ struct TerminalRead {
 class PseudoTerminal {
  public:
   // Opens a pseudo terminal of `size`; the OS error text on failure.
-  static std::variant<PseudoTerminal, std::string> open(TerminalSize size);
+  static Outcome<PseudoTerminal> open(TerminalSize size);
 
   // Starts `launch` on the slave side as the leader of a new session whose controlling terminal this is,
   // then releases the slave side. Answers the child's id or the OS error text.
-  std::variant<pid_t, std::string> start(ChildLaunch launch);
-  std::optional<std::string> resize(TerminalSize size) const;
+  Outcome<pid_t> start(ChildLaunch launch);
+  Outcome<void> resize(TerminalSize size) const;
   // Writes what the terminal takes now, without blocking; the count written, or the OS error text.
-  std::variant<std::size_t, std::string> write_some(std::string_view bytes) const;
+  Outcome<std::size_t> write_some(std::string_view bytes) const;
   // Blocks until there is output, room for input (only asked for when `want_input`), or a wake().
   TerminalReadiness wait(bool want_input) const;
   TerminalRead read_some(char* buffer, std::size_t capacity) const;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/handle.hpp"
+
 namespace qv {
 // The folder for the guard's lock file and socket: $XDG_RUNTIME_DIR when it is ours and private, else a
 // 0700 folder of ours under /tmp. Nothing when neither can be had.
@@ -50,7 +52,7 @@ class SingleInstanceGuard {
   void finish(Connection* connection);
 
   std::string lock_path_, socket_path_;
-  int lock_fd_ = -1, listen_fd_ = -1;
+  UniqueFd lock_fd_, listen_fd_;
   unsigned listen_source_ = 0;
   std::vector<Connection*> connections_;
   std::function<void(const Handover&)> on_handover_;

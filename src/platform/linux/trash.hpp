@@ -1,9 +1,10 @@
 #pragma once
-#include <optional>
 #include <string>
 
+#include "base/outcome.hpp"
+
 namespace qv {
-// Moves `path` to the freedesktop Trash; the error text when it cannot. Nothing is ever deleted in its
-// place.
-std::optional<std::string> move_to_trash(const std::string& path);
+// Moves `path` to the freedesktop Trash; fails with the error text when it cannot. Nothing is ever deleted
+// in its place.
+Outcome<void> move_to_trash(const std::string& path);
 }  // namespace qv
