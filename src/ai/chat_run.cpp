@@ -82,7 +82,8 @@ class ChatRun {
       const auto hint = retry_after ? retry_after_seconds(*retry_after) : std::nullopt;
       const auto body = response->read_all();
       const auto detail = body ? error_detail(*body) : std::nullopt;
-      if (!is_retryable(status) || attempt >= retry_limit) return AskResult::failure(status_reason(p.name, status, detail));
+      if (!is_retryable(status) || attempt >= retry_limit)
+        return AskResult::failure(status_reason(p.name, status, detail));
       std::uint64_t seconds = hint.value_or(std::uint64_t{4} << attempt);
       seconds = std::clamp<std::uint64_t>(seconds, 1, longest_wait_seconds);
       if (!is_last && seconds > longest_wait_before_fallback)

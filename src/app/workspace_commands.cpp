@@ -28,7 +28,7 @@ Answer set_workspace(App& app, const Args& args) {
     state.record.workspace_dir = path;
     copy = state.record;
   }
-  if (auto error = save_config(copy)) return Answer::error(*error);
+  if (auto saved = save_config(copy); !saved) return Answer::error(saved.error());
 
   asset_scope(app).admit(path);
   close_all_sessions(app);

@@ -22,10 +22,10 @@ Answer patch_config(App& app, const Args& args) {
   json merged = json(config_to_value(state.record));
   if (patch.is_object())
     for (const auto& [key, value] : patch.items()) merged[key] = value;
-  Config updated;
-  if (auto problem = config_from_value(merged, updated)) return Answer::error(*problem);
-  state.record = std::move(updated);
-  if (auto error = save_config(state.record)) return Answer::error(*error);
+  auto updated = config_from_value(merged);
+  if (!updated) return Answer::error(updated.error());
+  state.record = *std::move(updated);
+  if (auto saved = save_config(state.record); !saved) return Answer::error(saved.error());
   return record_answer(state.record);
 }
 
@@ -38,7 +38,7 @@ Answer set_folder_icon(App& app, const Args& args) {
     state.record.folder_icons.erase(rel_path);
   else
     state.record.folder_icons[rel_path] = icon;
-  if (auto error = save_config(state.record)) return Answer::error(*error);
+  if (auto saved = save_config(state.record); !saved) return Answer::error(saved.error());
   return record_answer(state.record);
 }
 }  // namespace

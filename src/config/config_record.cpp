@@ -10,63 +10,63 @@
 
 namespace qv {
 namespace {
-using Problem = std::optional<std::string>;
-
-Problem read_text(const json& v, std::string& out) {
-  if (!v.is_string()) return invalid_type_text(v, "a string");
-  out = v.get<std::string>();
-  return std::nullopt;
+Outcome<std::string> read_text(const json& v) {
+  if (!v.is_string()) return Outcome<std::string>::fail(invalid_type_text(v, "a string"));
+  return Outcome<std::string>::ok(v.get<std::string>());
 }
 
-Problem read_optional_text(const json& v, std::optional<std::string>& out) {
-  if (v.is_null()) {
-    out.reset();
-    return std::nullopt;
-  }
-  std::string text;
-  if (auto problem = read_text(v, text)) return problem;
-  out = std::move(text);
-  return std::nullopt;
+Outcome<std::optional<std::string>> read_optional_text(const json& v) {
+  using Read = Outcome<std::optional<std::string>>;
+  if (v.is_null()) return Read::ok(std::nullopt);
+  auto text = read_text(v);
+  if (!text) return Read::fail(text.error());
+  return Read::ok(*std::move(text));
 }
 
-Problem read_bool(const json& v, bool& out) {
-  if (!v.is_boolean()) return invalid_type_text(v, "a boolean");
-  out = v.get<bool>();
-  return std::nullopt;
+Outcome<bool> read_bool(const json& v) {
+  if (!v.is_boolean()) return Outcome<bool>::fail(invalid_type_text(v, "a boolean"));
+  return Outcome<bool>::ok(v.get<bool>());
 }
 
-Problem read_text_list(const json& v, std::vector<std::string>& out) {
-  if (!v.is_array()) return invalid_type_text(v, "a sequence");
+Outcome<std::vector<std::string>> read_text_list(const json& v) {
+  using Read = Outcome<std::vector<std::string>>;
+  if (!v.is_array()) return Read::fail(invalid_type_text(v, "a sequence"));
   std::vector<std::string> items;
   for (const auto& item : v) {
-    if (!item.is_string()) return invalid_type_text(item, "a string");
+    if (!item.is_string()) return Read::fail(invalid_type_text(item, "a string"));
     items.push_back(item.get<std::string>());
   }
-  out = std::move(items);
-  return std::nullopt;
+  return Read::ok(std::move(items));
 }
 
-Problem read_icons(const json& v, std::map<std::string, json>& out) {
-  if (!v.is_object()) return invalid_type_text(v, "a map");
-  out = v.get<std::map<std::string, json>>();
-  return std::nullopt;
+Outcome<std::map<std::string, json>> read_icons(const json& v) {
+  using Read = Outcome<std::map<std::string, json>>;
+  if (!v.is_object()) return Read::fail(invalid_type_text(v, "a map"));
+  return Read::ok(v.get<std::map<std::string, json>>());
 }
 
-Problem read_u32(const json& v, std::uint32_t& out) {
-  if (auto fits = check_unsigned_integer(v, 0xFFFFFFFFull, "u32"); !fits) return fits.error();
-  out = v.get<std::uint32_t>();
-  return std::nullopt;
+Outcome<std::uint32_t> read_u32(const json& v) {
+  if (auto fits = check_unsigned_integer(v, 0xFFFFFFFFull, "u32"); !fits)
+    return Outcome<std::uint32_t>::fail(fits.error());
+  return Outcome<std::uint32_t>::ok(v.get<std::uint32_t>());
 }
 
 struct Field {
   const char* key;
-  std::function<Problem(const json&, Config&)> read;
+  // Reads the member from `v` into the record; the record is left as it was on failure.
+  std::function<Outcome<void>(const json&, Config&)> read;
   std::function<ordered_json(const Config&)> write;
 };
 
 template <class T>
-Field field(const char* key, T Config::*member, Problem (*read)(const json&, T&)) {
-  return {key, [member, read](const json& v, Config& c) { return read(v, c.*member); },
+Field field(const char* key, T Config::*member, Outcome<T> (*read)(const json&)) {
+  return {key,
+          [member, read](const json& v, Config& c) {
+            auto value = read(v);
+            if (!value) return Outcome<void>::fail(value.error());
+            c.*member = *std::move(value);
+            return Outcome<void>::ok();
+          },
           [member](const Config& c) -> ordered_json {
             if constexpr (std::is_same_v<T, std::optional<std::string>>) {
               if (!(c.*member)) return nullptr;
@@ -116,22 +116,22 @@ ordered_json config_to_value(const Config& config) {
   return value;
 }
 
-std::optional<std::string> config_from_value(const json& value, Config& out) {
+Outcome<Config> config_from_value(const json& value) {
+  using Read = Outcome<Config>;
   Config config = config_default();
   if (value.is_object()) {
     for (const auto& [key, member] : value.items())
       if (const Field* f = find_field(key))
-        if (auto problem = f->read(member, config)) return problem;
+        if (auto read = f->read(member, config); !read) return Read::fail(read.error());
   } else if (value.is_array()) {
     if (value.size() > fields().size())
-      return "invalid length " + std::to_string(value.size()) + ", expected at most 14 elements";
+      return Read::fail("invalid length " + std::to_string(value.size()) + ", expected at most 14 elements");
     for (std::size_t i = 0; i < value.size(); ++i)
-      if (auto problem = fields()[i].read(value[i], config)) return problem;
+      if (auto read = fields()[i].read(value[i], config); !read) return Read::fail(read.error());
   } else {
-    return invalid_type_text(value, "struct Config");
+    return Read::fail(invalid_type_text(value, "struct Config"));
   }
-  out = std::move(config);
-  return std::nullopt;
+  return Read::ok(std::move(config));
 }
 
 std::optional<Config> config_from_file_text(std::string_view text) {
@@ -148,9 +148,9 @@ std::optional<Config> config_from_file_text(std::string_view text) {
   };
   json value = json::parse(text.begin(), text.end(), watch_keys, false);
   if (value.is_discarded() || repeated) return std::nullopt;
-  Config config;
-  if (config_from_value(value, config)) return std::nullopt;
-  return config;
+  auto config = config_from_value(value);
+  if (!config) return std::nullopt;
+  return *std::move(config);
 }
 
 std::string config_answer_text(const Config& config) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/json.hpp"
+#include "base/outcome.hpp"
 
 namespace qv {
 // The settings record. Field order is the record order of every JSON form.
@@ -35,8 +36,8 @@ Config config_default();
 ordered_json config_to_value(const Config& config);
 
 // Reads a record from an object (unknown keys skipped, missing keys defaulted) or an array (values in
-// record order, at most fourteen). Answers the reader's failure text; `out` is then unchanged.
-std::optional<std::string> config_from_value(const json& value, Config& out);
+// record order, at most fourteen). Fails with the reader's failure text.
+Outcome<Config> config_from_value(const json& value);
 
 // The file form: valid UTF-8, no byte-order mark, JSON white space only around the value, no known key
 // twice. Nothing when the text is no valid record.

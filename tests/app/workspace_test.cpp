@@ -212,7 +212,7 @@ class StartUp : public ::testing::Test {
   void start_with(const fs::path& workspace) {
     Config stored = config_default();
     stored.workspace_dir = workspace.string();
-    ASSERT_FALSE(save_config(stored));
+    ASSERT_TRUE(save_config(stored));
     manage_watcher_state(host.app());
     manage_asset_scope(host.app());
     host.on_main([this] { setup(host.app()); });

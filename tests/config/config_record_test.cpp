@@ -111,11 +111,9 @@ TEST(ConfigFromValue, NamesWhatWasExpected) {
       {"text", "invalid type: string \"text\", expected struct Config"},
   };
   for (const auto& c : cases) {
-    Config out = full_record();
-    auto problem = config_from_value(c.value, out);
-    ASSERT_TRUE(problem) << c.value.dump();
-    EXPECT_EQ(*problem, c.error);
-    EXPECT_EQ(out, full_record());
+    auto read = config_from_value(c.value);
+    ASSERT_FALSE(read) << c.value.dump();
+    EXPECT_EQ(read.error(), c.error);
   }
 }
 }  // namespace
