@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/glib_handle.hpp"
+#include "base/handle.hpp"
 #include "base/json_writer.hpp"
 #include "base/os_error.hpp"
 #include "base/utf8.hpp"
@@ -35,10 +37,8 @@ std::string lower_case(std::string_view text) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return lower;
   }
-  gchar* folded = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
-  std::string lower(folded);
-  g_free(folded);
-  return lower;
+  const GCharPtr folded(g_utf8_strdown(text.data(), static_cast<gssize>(text.size())));
+  return std::string(folded.get());
 }
 
 std::string extension_of(std::string_view name) {
@@ -56,21 +56,18 @@ void append_number(std::string& out, long long number) {
 // Reads the entries of the open folder `dir_fd` that the tree shows, sorted by name; false when the folder
 // cannot be listed.
 bool read_folder(int dir_fd, std::vector<Listed>& entries) {
-  int listing_fd = fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
-  if (listing_fd < 0) return false;
-  DIR* folder = fdopendir(listing_fd);
-  if (!folder) {
-    ::close(listing_fd);
-    return false;
-  }
-  while (dirent* entry = readdir(folder)) {
+  UniqueFd listing_fd(fcntl(dir_fd, F_DUPFD_CLOEXEC, 0));
+  if (!listing_fd) return false;
+  UniqueDir folder = directory_stream(std::move(listing_fd));
+  if (!folder) return false;
+  while (dirent* entry = readdir(folder.get())) {
     std::string_view name = entry->d_name;
     if (skipped(name)) continue;  // also "." and ".."
     Listed listed{std::string(name), {}};
     // An entry that vanished or cannot be read is left out.
     if (fstatat(dir_fd, entry->d_name, &listed.info, AT_SYMLINK_NOFOLLOW) == 0) entries.push_back(std::move(listed));
   }
-  closedir(folder);
+  folder.reset();
   std::sort(entries.begin(), entries.end(), [](const Listed& a, const Listed& b) { return a.raw_name < b.raw_name; });
   return true;
 }
@@ -100,9 +97,8 @@ void write_entry(int parent_fd, const Listed& entry, const std::string& rel_base
     return;
   }
   // A folder that cannot be opened or listed is shown without children.
-  int child_fd = openat(parent_fd, entry.raw_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (child_fd < 0 || !write_folder(child_fd, rel_path, out)) out += "[]";
-  if (child_fd >= 0) ::close(child_fd);
+  const UniqueFd child_fd(openat(parent_fd, entry.raw_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!child_fd || !write_folder(child_fd.get(), rel_path, out)) out += "[]";
   out += '}';
 }
 
@@ -121,13 +117,10 @@ bool write_folder(int dir_fd, const std::string& rel_base, std::string& out) {
 }  // namespace
 
 Outcome<std::string> list_tree_json(const std::string& root) {
-  int root_fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (root_fd < 0) return Outcome<std::string>::fail(last_os_error());
+  const UniqueFd root_fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!root_fd) return Outcome<std::string>::fail(last_os_error());
   std::string out;
-  bool listed = write_folder(root_fd, "", out);
-  int error = errno;
-  ::close(root_fd);
-  if (!listed) return Outcome<std::string>::fail(os_error_text(error));
+  if (!write_folder(root_fd.get(), "", out)) return Outcome<std::string>::fail(last_os_error());
   return Outcome<std::string>::ok(std::move(out));
 }
 }  // namespace qv

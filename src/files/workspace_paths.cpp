@@ -34,32 +34,34 @@ std::string lexical_parent(std::string path) {
   return cut == 0 ? "/" : path.substr(0, cut);
 }
 
-// Follows links at the last component of `path`, as a write there would, and checks where it lands.
-std::optional<std::string> final_link_escape(const std::string& root, const std::string& path) {
+// Follows links at the last component of `path`, as a write there would, and checks that it lands inside
+// `root`.
+Outcome<void> check_final_link(const std::string& root, const std::string& path) {
+  using Checked = Outcome<void>;
+  const auto inside = [&root](const Outcome<std::string>& real) {
+    if (!real) return Checked::fail(real.error());
+    return path_within(root, *real) ? Checked::ok() : Checked::fail(kEscapes);
+  };
   std::string current = path;
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st {};
     if (lstat(current.c_str(), &st) != 0) {
-      if (errno != ENOENT) return last_os_error();
-      if (hop == 0) return std::nullopt;
+      if (errno != ENOENT) return Checked::fail(last_os_error());
+      if (hop == 0) return Checked::ok();
       // A dangling link: a write would create its target, so the target's folder must lie inside.
-      auto folder = canonical_path(lexical_parent(current));
-      if (!folder) return folder.error();
-      return path_within(root, *folder) ? std::nullopt : std::optional<std::string>(kEscapes);
+      return inside(canonical_path(lexical_parent(current)));
     }
     if (!S_ISLNK(st.st_mode)) {
-      if (hop == 0) return std::nullopt;
-      auto real = canonical_path(current);
-      if (!real) return real.error();
-      return path_within(root, *real) ? std::nullopt : std::optional<std::string>(kEscapes);
+      if (hop == 0) return Checked::ok();
+      return inside(canonical_path(current));
     }
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     ssize_t length = readlink(current.c_str(), target.data(), target.size());
-    if (length < 0) return last_os_error();
+    if (length < 0) return Checked::fail(last_os_error());
     target.resize(static_cast<std::size_t>(length));
     current = !target.empty() && target.front() == '/' ? target : join(lexical_parent(current), target);
   }
-  return os_error_text(ELOOP);
+  return Checked::fail(os_error_text(ELOOP));
 }
 
 }  // namespace
@@ -92,7 +94,7 @@ Outcome<std::string> resolve_in_workspace(std::string_view root_dir, std::string
   if (!path_within(*root, *folder)) return Answer::fail(kEscapes);
 
   std::string answer = join(*folder, parts.back());
-  if (auto problem = final_link_escape(*root, answer)) return Answer::fail(*problem);
+  if (auto checked = check_final_link(*root, answer); !checked) return Answer::fail(checked.error());
   return Answer::ok(std::move(answer));
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "base/handle.hpp"
 #include "base/paths.hpp"
 #include "core/app.hpp"
 #include "core/event_names.hpp"
@@ -34,9 +35,8 @@ class Watcher {
       : app_(app), tree_(std::move(tree)), stop_fd_(eventfd(0, EFD_CLOEXEC)), thread_([this] { run(); }) {}
   ~Watcher() {
     std::uint64_t one = 1;
-    if (::write(stop_fd_, &one, sizeof one) < 0) std::perror("workspace watcher: stop");
+    if (::write(stop_fd_.get(), &one, sizeof one) < 0) std::perror("workspace watcher: stop");
     thread_.join();
-    ::close(stop_fd_);
   }
   Watcher(const Watcher&) = delete;
   Watcher& operator=(const Watcher&) = delete;
@@ -50,7 +50,7 @@ class Watcher {
         auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - ChangeThrottle::Clock::now());
         timeout = static_cast<int>(std::max<long long>(0, wait.count()));
       }
-      pollfd waits[2] = {{tree_->fd(), POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+      pollfd waits[2] = {{tree_->fd(), POLLIN, 0}, {stop_fd_.get(), POLLIN, 0}};
       if (poll(waits, 2, timeout) < 0 && errno != EINTR) return;
       if (waits[1].revents) return;
       if (waits[0].revents & POLLIN) {
@@ -69,7 +69,7 @@ class Watcher {
 
   App& app_;
   std::shared_ptr<InotifyTree> tree_;
-  int stop_fd_;
+  UniqueFd stop_fd_;
   std::thread thread_;
 };
 
