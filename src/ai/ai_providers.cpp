@@ -38,9 +38,9 @@ const std::vector<AiProvider>& ai_providers() {
   return table;
 }
 
-std::variant<const AiProvider*, std::string> find_provider(const std::string& id) {
+Outcome<const AiProvider*> find_provider(const std::string& id) {
   for (const auto& p : ai_providers())
-    if (p.id == id) return &p;
-  return std::string("Unknown AI provider.");
+    if (p.id == id) return Outcome<const AiProvider*>::ok(&p);
+  return Outcome<const AiProvider*>::fail("Unknown AI provider.");
 }
 }  // namespace qv

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "base/outcome.hpp"
 
 namespace qv {
 // One AI service of the built-in table. Its two endpoints are `api_host` followed by their paths.
@@ -24,5 +25,5 @@ struct AiProvider {
 const std::vector<AiProvider>& ai_providers();
 
 // The record with exactly this id, or the error text "Unknown AI provider.".
-std::variant<const AiProvider*, std::string> find_provider(const std::string& id);
+Outcome<const AiProvider*> find_provider(const std::string& id);
 }  // namespace qv

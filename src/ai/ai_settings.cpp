@@ -47,20 +47,19 @@ std::string base_of(const AiSettings& settings, const AiProvider& provider) {
 }
 }  // namespace
 
-std::optional<std::string> override_service_base(AiSettings& settings, const std::string& id,
-                                                 const std::string& url) {
-  if (std::holds_alternative<std::string>(find_provider(id))) return "unknown AI service id: " + id;
+Outcome<void> override_service_base(AiSettings& settings, const std::string& id, const std::string& url) {
+  if (!find_provider(id)) return Outcome<void>::fail("unknown AI service id: " + id);
   std::string_view rest = url;
   if (rest.starts_with("https://"))
     rest.remove_prefix(8);
   else if (rest.starts_with("http://"))
     rest.remove_prefix(7);
   else
-    return "not an http or https URL: " + url;
+    return Outcome<void>::fail("not an http or https URL: " + url);
   if (rest.ends_with("/")) rest.remove_suffix(1);
-  if (!is_loopback_authority(rest)) return "not a loopback URL without a path: " + url;
+  if (!is_loopback_authority(rest)) return Outcome<void>::fail("not a loopback URL without a path: " + url);
   settings.base_overrides[id] = std::string(url.substr(0, url.size() - (url.ends_with("/") ? 1 : 0)));
-  return std::nullopt;
+  return Outcome<void>::ok();
 }
 
 std::string chat_url(const AiSettings& settings, const AiProvider& provider) {

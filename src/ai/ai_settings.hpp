@@ -1,7 +1,6 @@
 #pragma once
 #include <chrono>
 #include <map>
-#include <optional>
 #include <string>
 
 #include "ai/ai_providers.hpp"
@@ -19,9 +18,8 @@ struct AiSettings {
 };
 
 // Points a known service at a loopback base URL (http or https, host 127.x.x.x, localhost or [::1], an
-// optional port, no path); the error text when the URL or id is not acceptable.
-std::optional<std::string> override_service_base(AiSettings& settings, const std::string& id,
-                                                 const std::string& url);
+// optional port, no path); fails with the error text when the URL or id is not acceptable.
+Outcome<void> override_service_base(AiSettings& settings, const std::string& id, const std::string& url);
 
 std::string chat_url(const AiSettings& settings, const AiProvider& provider);
 std::string check_url(const AiSettings& settings, const AiProvider& provider);

@@ -8,9 +8,9 @@ namespace {
 Answer chat(App& app, const Args& args) {
   const ChatInput input{args.text_list("providerIds"), args.text("requestId"), args.value("messages"),
                         args.text("context")};
-  const auto error = run_chat(app, input);
+  const auto ran = run_chat(app, input);
   ai_state(app).cancelled.remove(input.request_id);
-  return error ? Answer::error(*error) : Answer::success();
+  return ran ? Answer::success() : Answer::error(ran.error());
 }
 
 Answer cancel(App& app, const Args& args) {

@@ -49,8 +49,8 @@ std::vector<UsableService> usable_services(const std::vector<std::string>& ids) 
   for (const auto& id : ids) {
     if (!seen.insert(id).second) continue;
     auto found = find_provider(id);
-    if (!std::holds_alternative<const AiProvider*>(found)) continue;
-    const AiProvider* provider = std::get<const AiProvider*>(found);
+    if (!found) continue;
+    const AiProvider* provider = *found;
     if (auto key = saved_key(provider->credential_service)) usable.push_back({provider, std::move(*key)});
   }
   return usable;
@@ -131,24 +131,25 @@ class ChatRun {
 };
 }  // namespace
 
-std::optional<std::string> run_chat(App& app, const ChatInput& input) {
+Outcome<void> run_chat(App& app, const ChatInput& input) {
+  using Ran = Outcome<void>;
   const std::vector<json> kept = chat_messages_of(input.messages);
-  if (kept.empty() || kept.back()["role"] != "user") return "Nothing to send.";
+  if (kept.empty() || kept.back()["role"] != "user") return Ran::fail("Nothing to send.");
   const std::vector<json> history = last_entries(kept, history_limit);
 
   const std::string no_keys = "No free AI keys saved. Add one to continue.";
-  if (input.provider_ids.empty()) return no_keys;
+  if (input.provider_ids.empty()) return Ran::fail(no_keys);
   const std::vector<UsableService> usable = usable_services(input.provider_ids);
-  if (usable.empty()) return no_keys;
+  if (usable.empty()) return Ran::fail(no_keys);
 
   ChatRun run(app, input);
   std::vector<std::string> reasons;
   for (std::size_t i = 0; i < usable.size(); ++i) {
     const bool is_last = i + 1 == usable.size();
     const AskResult result = run.ask(usable[i], is_last, history, input.context);
-    if (result.kind == AskResult::Kind::success) return std::nullopt;
-    if (run.is_cancelled()) return std::nullopt;
-    if (result.sent_part) return result.reason;
+    if (result.kind == AskResult::Kind::success) return Ran::ok();
+    if (run.is_cancelled()) return Ran::ok();
+    if (result.sent_part) return Ran::fail(result.reason);
     reasons.push_back(result.reason);
     if (!is_last)
       app.emit(kAiFallbackEvent, {{"from", usable[i].provider->name},
@@ -156,7 +157,7 @@ std::optional<std::string> run_chat(App& app, const ChatInput& input) {
                                {"reason", result.reason},
                                {"to", usable[i + 1].provider->name}});
   }
-  if (reasons.size() == 1) return reasons.front();
-  return "None of your free AI models could answer right now:\n" + bullet_reasons(reasons);
+  if (reasons.size() == 1) return Ran::fail(reasons.front());
+  return Ran::fail("None of your free AI models could answer right now:\n" + bullet_reasons(reasons));
 }
 }  // namespace qv

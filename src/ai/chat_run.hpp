@@ -1,9 +1,9 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/json.hpp"
+#include "base/outcome.hpp"
 
 namespace qv {
 class App;
@@ -16,6 +16,7 @@ struct ChatInput {
 };
 
 // `run_chat`: asks the usable services in order until one answers, streaming its answer as "ai-chunk"
-// events. None after an answer or a cancellation, else the error text. Blocks: run it on the pool.
-std::optional<std::string> run_chat(App& app, const ChatInput& input);
+// events. Succeeds after an answer or a cancellation, else fails with the error text. Blocks: run it on
+// the pool.
+Outcome<void> run_chat(App& app, const ChatInput& input);
 }  // namespace qv

@@ -24,20 +24,20 @@ HttpRequest check_request(const AiSettings& settings, const AiProvider& provider
 }
 }  // namespace
 
-std::optional<std::string> check_and_save_key(const AiSettings& settings, const AiProvider& provider,
-                                              const std::string& key) {
+Outcome<void> check_and_save_key(const AiSettings& settings, const AiProvider& provider, const std::string& key) {
+  using Saved = Outcome<void>;
   auto made = http_client(settings.check_timeout, settings.ca_file);
-  if (!made) return made.error();
+  if (!made) return Saved::fail(made.error());
   const auto response = made->send(check_request(settings, provider, key));
-  if (!response) return "Couldn't reach " + provider.name + ". Check your internet connection.";
+  if (!response) return Saved::fail("Couldn't reach " + provider.name + ". Check your internet connection.");
   switch (judge(response->status(), provider.check_by_chat)) {
-    case Verdict::rejected: return provider.name + " rejected that key. Check you copied all of it.";
-    case Verdict::unavailable: return provider.name + " couldn't check the key right now. Try again.";
+    case Verdict::rejected: return Saved::fail(provider.name + " rejected that key. Check you copied all of it.");
+    case Verdict::unavailable: return Saved::fail(provider.name + " couldn't check the key right now. Try again.");
     case Verdict::save: break;
   }
   auto entry = key_entry(provider.credential_service);
-  if (!entry) return entry.error();
-  if (auto written = write_key(*entry, key); !written) return "Couldn't save the key: " + written.error();
-  return std::nullopt;
+  if (!entry) return Saved::fail(entry.error());
+  if (auto written = write_key(*entry, key); !written) return Saved::fail("Couldn't save the key: " + written.error());
+  return Saved::ok();
 }
 }  // namespace qv

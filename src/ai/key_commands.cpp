@@ -11,25 +11,26 @@ constexpr std::size_t shortest_key_bytes = 16;
 
 Answer set_key(App& app, const Args& args) {
   auto found = find_provider(args.text("providerId"));
-  if (auto* error = std::get_if<std::string>(&found)) return Answer::error(*error);
-  const AiProvider& provider = *std::get<const AiProvider*>(found);
+  if (!found) return Answer::error(found.error());
+  const AiProvider& provider = **found;
   const std::string key(trim_white_space(args.text("key")));
   if (key.size() < shortest_key_bytes || contains_white_space(key))
     return Answer::error("That doesn't look like a " + provider.name + " API key. Copy the whole key.");
-  if (auto error = check_and_save_key(ai_state(app).settings, provider, key)) return Answer::error(*error);
+  if (auto saved = check_and_save_key(ai_state(app).settings, provider, key); !saved)
+    return Answer::error(saved.error());
   return Answer::success();
 }
 
 Answer key_status(App&, const Args& args) {
   auto found = find_provider(args.text("providerId"));
-  if (!std::holds_alternative<const AiProvider*>(found)) return Answer::success(false);
-  return Answer::success(saved_key(std::get<const AiProvider*>(found)->credential_service).has_value());
+  if (!found) return Answer::success(false);
+  return Answer::success(saved_key((*found)->credential_service).has_value());
 }
 
 Answer clear_key(App&, const Args& args) {
   auto found = find_provider(args.text("providerId"));
-  if (!std::holds_alternative<const AiProvider*>(found)) return Answer::success();
-  auto entry = key_entry(std::get<const AiProvider*>(found)->credential_service);
+  if (!found) return Answer::success();
+  auto entry = key_entry((*found)->credential_service);
   if (entry) delete_key(*entry);
   return Answer::success();
 }

@@ -32,8 +32,8 @@ bool parse_ai_timeouts(const std::string& text, AiSettings& ai) {
 Outcome<void> parse_ai_base(const std::string& text, AiSettings& ai) {
   const auto equals = text.find('=');
   if (equals == std::string::npos) return Outcome<void>::fail("--ai-base takes ID=URL");
-  if (auto problem = override_service_base(ai, text.substr(0, equals), text.substr(equals + 1)))
-    return Outcome<void>::fail("--ai-base: " + *problem);
+  if (auto overridden = override_service_base(ai, text.substr(0, equals), text.substr(equals + 1)); !overridden)
+    return Outcome<void>::fail("--ai-base: " + overridden.error());
   return Outcome<void>::ok();
 }
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace qv {
 namespace {
-const AiProvider& provider(const std::string& id) { return *std::get<const AiProvider*>(find_provider(id)); }
+const AiProvider& provider(const std::string& id) { return **find_provider(id); }
 
 TEST(AiProviders, TableHasSixServicesAndFindsByExactId) {
   ASSERT_EQ(ai_providers().size(), 6u);
@@ -17,7 +17,7 @@ TEST(AiProviders, TableHasSixServicesAndFindsByExactId) {
   EXPECT_EQ(chat_url({}, provider("groq")), "https://api.groq.com/openai/v1/chat/completions");
   EXPECT_EQ(check_url({}, provider("openrouter")), "https://openrouter.ai/api/v1/key");
   for (const char* id : {"Groq", "groq ", "", "openai"})
-    EXPECT_EQ(std::get<std::string>(find_provider(id)), "Unknown AI provider.") << id;
+    EXPECT_EQ(find_provider(id).error(), "Unknown AI provider.") << id;
 }
 
 TEST(AiSettings, OnlyLoopbackBaseUrlsOverrideAService) {
@@ -42,13 +42,13 @@ TEST(AiSettings, OnlyLoopbackBaseUrlsOverrideAService) {
   };
   for (const auto& c : cases) {
     AiSettings settings;
-    const auto error = override_service_base(settings, c.id, c.url);
+    const auto overridden = override_service_base(settings, c.id, c.url);
     if (!c.chat_url) {
-      EXPECT_TRUE(error) << c.url;
+      EXPECT_FALSE(overridden) << c.url;
       EXPECT_TRUE(settings.base_overrides.empty()) << c.url;
       continue;
     }
-    EXPECT_FALSE(error) << c.url;
+    EXPECT_TRUE(overridden) << c.url;
     EXPECT_EQ(chat_url(settings, provider(c.id)), c.chat_url);
   }
 }

@@ -23,7 +23,8 @@ AiSettings& AiTest::settings() { return ai_state(app_.app()).settings; }
 FakeService& AiTest::serve(const std::string& provider_id, const json& routes) {
   auto& fake = fakes_[provider_id];
   fake = std::make_unique<FakeService>(routes);
-  if (auto error = override_service_base(settings(), provider_id, fake->base_url())) ADD_FAILURE() << *error;
+  if (auto overridden = override_service_base(settings(), provider_id, fake->base_url()); !overridden)
+    ADD_FAILURE() << overridden.error();
   return *fake;
 }
 

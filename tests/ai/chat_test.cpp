@@ -68,7 +68,7 @@ TEST_F(Chat, SendsTheRequestBodyAndStreamsEachDelta) {
   EXPECT_TRUE(posts[0]["authorization"] == "Bearer " + keys_["groq"]);
   std::vector<json> last20;
   for (std::size_t i = messages.size() - 20; i < messages.size(); ++i) last20.push_back(messages[i]);
-  const auto& groq_record = *std::get<const AiProvider*>(find_provider("groq"));
+  const auto& groq_record = **find_provider("groq");
   EXPECT_EQ(posts[0]["body"], chat_request(groq_record, "openai/gpt-oss-120b", context, last20).dump());
   const json body = json::parse(posts[0]["body"].get<std::string>());
   EXPECT_EQ(body["messages"].size(), 21u);

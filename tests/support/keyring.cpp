@@ -11,8 +11,8 @@ namespace qv::test {
 namespace {
 const AiProvider& provider_of(const std::string& id) {
   auto found = find_provider(id);
-  if (!std::holds_alternative<const AiProvider*>(found)) throw std::runtime_error("unknown provider " + id);
-  return *std::get<const AiProvider*>(found);
+  if (!found) throw std::runtime_error("unknown provider " + id);
+  return **found;
 }
 
 KeyEntry entry_of(const std::string& id) {
