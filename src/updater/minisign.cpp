@@ -56,21 +56,22 @@ std::optional<MinisignPublicKey> read_minisign_public_key(std::string_view setti
   return key;
 }
 
-std::optional<std::string> verify_minisign(const MinisignPublicKey& key, std::string_view data,
-                                           std::string_view signature_file) {
+Outcome<void> verify_minisign(const MinisignPublicKey& key, std::string_view data, std::string_view signature_file) {
+  using Verified = Outcome<void>;
   auto text = file_text(signature_file);
-  if (!text || !ready()) return "the signature is not a minisign signature";
+  if (!text || !ready()) return Verified::fail("the signature is not a minisign signature");
   auto lines = lines_of(*text);
   const std::string trusted_prefix = "trusted comment: ";
   if (lines.size() < 4 || !lines[0].starts_with("untrusted comment:") || !lines[2].starts_with(trusted_prefix))
-    return "the signature is not a minisign signature";
+    return Verified::fail("the signature is not a minisign signature");
   auto signature = base64_decode(lines[1]);
   auto global = base64_decode(lines[3]);
   if (!signature || signature->size() != 74 || !global || global->size() != 64)
-    return "the signature is not a minisign signature";
+    return Verified::fail("the signature is not a minisign signature");
   const std::string algorithm = signature->substr(0, 2);
-  if (algorithm != "Ed" && algorithm != "ED") return "unknown signature algorithm";
-  if (std::memcmp(signature->data() + 2, key.key_id.data(), 8) != 0) return "the signature was made with another key";
+  if (algorithm != "Ed" && algorithm != "ED") return Verified::fail("unknown signature algorithm");
+  if (std::memcmp(signature->data() + 2, key.key_id.data(), 8) != 0)
+    return Verified::fail("the signature was made with another key");
 
   const auto* sig = reinterpret_cast<const unsigned char*>(signature->data() + 10);
   std::string signed_bytes(data);
@@ -81,13 +82,13 @@ std::optional<std::string> verify_minisign(const MinisignPublicKey& key, std::st
   }
   if (crypto_sign_verify_detached(sig, reinterpret_cast<const unsigned char*>(signed_bytes.data()), signed_bytes.size(),
                                   key.key.data()) != 0)
-    return "the signature does not match the file";
+    return Verified::fail("the signature does not match the file");
   std::string global_message(signature->data() + 10, 64);
   global_message += lines[2].substr(trusted_prefix.size());
   if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
                                   reinterpret_cast<const unsigned char*>(global_message.data()), global_message.size(),
                                   key.key.data()) != 0)
-    return "the trusted comment's signature does not match";
-  return std::nullopt;
+    return Verified::fail("the trusted comment's signature does not match");
+  return Verified::ok();
 }
 }  // namespace qv

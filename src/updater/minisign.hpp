@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/outcome.hpp"
+
 namespace qv {
 // An Ed25519 key of the minisign format: the signer's key id and public key.
 struct MinisignPublicKey {
@@ -17,7 +19,6 @@ std::optional<MinisignPublicKey> read_minisign_public_key(std::string_view setti
 
 // Checks a minisign signature file (its text, or the Base64 of its text) over `data`: the key id, the
 // signature (legacy "Ed" over the data, or prehashed "ED" over its BLAKE2b-512), and the global signature
-// over the signature and the trusted comment. Nothing when every check passes, else what failed.
-std::optional<std::string> verify_minisign(const MinisignPublicKey& key, std::string_view data,
-                                           std::string_view signature_file);
+// over the signature and the trusted comment. Fails with what failed.
+Outcome<void> verify_minisign(const MinisignPublicKey& key, std::string_view data, std::string_view signature_file);
 }  // namespace qv

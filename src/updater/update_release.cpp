@@ -73,21 +73,22 @@ bool version_newer(std::string_view candidate, std::string_view current) {
   return a->prerelease > b->prerelease;
 }
 
-std::variant<Release, std::string> read_release(const json& record, const std::string& platform) {
-  if (!record.is_object()) return std::string("the update server's answer is not a release record");
+Outcome<Release> read_release(const json& record, const std::string& platform) {
+  using Read = Outcome<Release>;
+  if (!record.is_object()) return Read::fail("the update server's answer is not a release record");
   Release release{text_of(record, "version"), text_of(record, "notes"), text_of(record, "pub_date"), "", ""};
-  if (!parse_version(release.version)) return std::string("the update server's release has no valid version");
+  if (!parse_version(release.version)) return Read::fail("the update server's release has no valid version");
   const json* entry = &record;
   if (record.contains("platforms")) {
     const json& platforms = record["platforms"];
     if (!platforms.is_object() || !platforms.contains(platform))
-      return "the update server offers no release for " + platform;
+      return Read::fail("the update server offers no release for " + platform);
     entry = &platforms[platform];
   }
   release.url = text_of(*entry, "url");
   release.signature = text_of(*entry, "signature");
   if (release.url.empty() || release.signature.empty())
-    return std::string("the update server's release has no url or signature");
-  return release;
+    return Read::fail("the update server's release has no url or signature");
+  return Read::ok(std::move(release));
 }
 }  // namespace qv

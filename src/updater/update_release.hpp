@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "base/json.hpp"
+#include "base/outcome.hpp"
 
 namespace qv {
 // The endpoint with "{{target}}", "{{arch}}" and "{{current_version}}" filled in.
@@ -25,6 +25,6 @@ struct Release {
 };
 
 // Reads the server's release record: {version, notes, pub_date, url, signature} or with
-// "platforms": {"{target}-{arch}": {url, signature}}; the error text when it does not fit.
-std::variant<Release, std::string> read_release(const json& record, const std::string& platform);
+// "platforms": {"{target}-{arch}": {url, signature}}; fails with the error text when it does not fit.
+Outcome<Release> read_release(const json& record, const std::string& platform);
 }  // namespace qv

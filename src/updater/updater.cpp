@@ -10,46 +10,42 @@
 namespace qv {
 namespace {
 constexpr std::size_t kMaxRecord = 1024 * 1024;
-constexpr std::size_t kFailed = 0, kBody = 1;
 
-Answer as_answer(const std::optional<std::string>& failure) {
-  return failure ? Answer::error(*failure) : Answer::success();
-}
+Answer as_answer(const Outcome<void>& done) { return done ? Answer::success() : Answer::error(done.error()); }
 }  // namespace
 
-// The body of a GET, or the error text (index kFailed).
-std::variant<std::string, std::string> Updater::fetch(const std::string& url, std::size_t limit, long& status) {
-  using Result = std::variant<std::string, std::string>;
-  if (!url.starts_with("https://")) return Result(std::in_place_index<kFailed>, "update URLs must use https: " + url);
+Outcome<Updater::Fetched> Updater::fetch(const std::string& url, std::size_t limit) {
+  using Result = Outcome<Fetched>;
+  if (!url.starts_with("https://")) return Result::fail("update URLs must use https: " + url);
   auto client = http_client(settings_.timeout, settings_.ca_file);
-  if (!client) return Result(std::in_place_index<kFailed>, client.error());
+  if (!client) return Result::fail(client.error());
   auto response = client->send({url, "", std::nullopt});
-  if (!response) return Result(std::in_place_index<kFailed>, "the update server could not be reached");
-  status = response->status();
+  if (!response) return Result::fail("the update server could not be reached");
+  const long status = response->status();
   std::string body, piece;
   while (true) {
     auto read = response->read_some(piece);
     if (read == HttpResponse::Read::end) break;
-    if (read == HttpResponse::Read::failed)
-      return Result(std::in_place_index<kFailed>, "the download from the update server broke off");
+    if (read == HttpResponse::Read::failed) return Result::fail("the download from the update server broke off");
     body += piece;
-    if (body.size() > limit) return Result(std::in_place_index<kFailed>, "the update server sent too much");
+    if (body.size() > limit) return Result::fail("the update server sent too much");
   }
-  return Result(std::in_place_index<kBody>, std::move(body));
+  return Result::ok({status, std::move(body)});
 }
 
-std::variant<json, std::string> Updater::check() {
+Outcome<json> Updater::check() {
+  using Checked = Outcome<json>;
   const std::string url = fill_endpoint(settings_.endpoint, "linux", machine_arch(), settings_.current_version);
-  long status = 0;
-  auto fetched = fetch(url, kMaxRecord, status);
-  if (fetched.index() == kFailed) return std::get<kFailed>(fetched);
-  if (status == 204) return json(nullptr);
-  if (status != 200) return "the update server answered status " + std::to_string(status);
-  json record = json::parse(std::get<kBody>(fetched), nullptr, false);
+  auto fetched = fetch(url, kMaxRecord);
+  if (!fetched) return Checked::fail(fetched.error());
+  if (fetched->status == 204) return Checked::ok(nullptr);
+  if (fetched->status != 200)
+    return Checked::fail("the update server answered status " + std::to_string(fetched->status));
+  json record = json::parse(fetched->body, nullptr, false);
   auto release = read_release(record, "linux-" + machine_arch());
-  if (auto* failure = std::get_if<std::string>(&release)) return *failure;
-  Release offered = std::get<Release>(release);
-  if (!version_newer(offered.version, settings_.current_version)) return json(nullptr);
+  if (!release) return Checked::fail(release.error());
+  Release offered = *std::move(release);
+  if (!version_newer(offered.version, settings_.current_version)) return Checked::ok(nullptr);
   std::lock_guard lock(mutex_);
   const std::uint32_t rid = ++next_rid_;
   json answer = {{"rid", rid},
@@ -58,38 +54,40 @@ std::variant<json, std::string> Updater::check() {
                  {"date", offered.date},
                  {"body", offered.notes}};
   offers_[rid] = {std::move(offered), std::nullopt};
-  return answer;
+  return Checked::ok(std::move(answer));
 }
 
-std::optional<std::string> Updater::download(std::uint32_t rid) {
+Outcome<void> Updater::download(std::uint32_t rid) {
+  using Done = Outcome<void>;
   Release release;
   {
     std::lock_guard lock(mutex_);
     auto it = offers_.find(rid);
-    if (it == offers_.end()) return "no update with id " + std::to_string(rid);
+    if (it == offers_.end()) return Done::fail("no update with id " + std::to_string(rid));
     release = it->second.release;
   }
   auto key = read_minisign_public_key(settings_.pubkey);
-  if (!key) return std::string("the updater's public key is not a minisign key");
-  long status = 0;
-  auto fetched = fetch(release.url, max_download, status);
-  if (fetched.index() == kFailed) return std::get<kFailed>(fetched);
-  if (status != 200) return "the update server answered status " + std::to_string(status);
-  std::string file = std::move(std::get<kBody>(fetched));
-  if (auto failure = verify_minisign(*key, file, release.signature)) return "the update was refused: " + *failure;
+  if (!key) return Done::fail("the updater's public key is not a minisign key");
+  auto fetched = fetch(release.url, max_download);
+  if (!fetched) return Done::fail(fetched.error());
+  if (fetched->status != 200) return Done::fail("the update server answered status " + std::to_string(fetched->status));
+  std::string file = std::move(fetched->body);
+  if (auto verified = verify_minisign(*key, file, release.signature); !verified)
+    return Done::fail("the update was refused: " + verified.error());
   std::lock_guard lock(mutex_);
   offers_[rid].verified = std::move(file);
-  return std::nullopt;
+  return Done::ok();
 }
 
-std::optional<std::string> Updater::install(std::uint32_t rid) {
+Outcome<void> Updater::install(std::uint32_t rid) {
+  using Done = Outcome<void>;
   std::lock_guard lock(mutex_);
   auto it = offers_.find(rid);
-  if (it == offers_.end()) return "no update with id " + std::to_string(rid);
-  if (!it->second.verified) return std::string("the update has not been downloaded");
-  if (auto written = write_atomically(settings_.install_path, *it->second.verified); !written) return written.error();
+  if (it == offers_.end()) return Done::fail("no update with id " + std::to_string(rid));
+  if (!it->second.verified) return Done::fail("the update has not been downloaded");
+  if (auto written = write_atomically(settings_.install_path, *it->second.verified); !written) return written;
   offers_.erase(it);
-  return std::nullopt;
+  return Done::ok();
 }
 
 const std::vector<std::string>& updater_commands() {
@@ -113,12 +111,12 @@ void run_updater_command(App& app, Updater& updater, const std::string& command,
       [&updater, command, rid] {
         if (command == "check") {
           auto checked = updater.check();
-          return checked.index() == 0 ? Answer::success(std::get<0>(checked)) : Answer::error(std::get<1>(checked));
+          return checked ? Answer::success(*checked) : Answer::error(checked.error());
         }
         if (command == "download") return as_answer(updater.download(rid));
         if (command == "install") return as_answer(updater.install(rid));
-        auto failure = updater.download(rid);
-        return as_answer(failure ? failure : updater.install(rid));
+        auto downloaded = updater.download(rid);
+        return as_answer(downloaded ? updater.install(rid) : downloaded);
       },
       std::move(respond));
 }

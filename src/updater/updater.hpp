@@ -5,10 +5,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "base/json.hpp"
+#include "base/outcome.hpp"
 #include "core/dispatcher.hpp"
 #include "updater/update_release.hpp"
 
@@ -34,18 +34,23 @@ class Updater {
   explicit Updater(UpdaterSettings settings) : settings_(std::move(settings)) {}
 
   // Null when no newer release is offered; else {rid, version, currentVersion, date, body}.
-  std::variant<json, std::string> check();
+  Outcome<json> check();
   // Downloads and verifies the release `rid` names, keeping the verified file in memory.
-  std::optional<std::string> download(std::uint32_t rid);
+  Outcome<void> download(std::uint32_t rid);
   // Writes the verified file of `rid` over the program's file, whole or not at all.
-  std::optional<std::string> install(std::uint32_t rid);
+  Outcome<void> install(std::uint32_t rid);
 
  private:
   struct Offer {
     Release release;
     std::optional<std::string> verified;
   };
-  std::variant<std::string, std::string> fetch(const std::string& url, std::size_t limit, long& status);
+  // The status and body of a GET.
+  struct Fetched {
+    long status;
+    std::string body;
+  };
+  Outcome<Fetched> fetch(const std::string& url, std::size_t limit);
 
   UpdaterSettings settings_;
   std::mutex mutex_;

@@ -5,6 +5,7 @@
 #include "core/app.hpp"
 #include "minisign_signer.hpp"
 #include "support/fake_service.hpp"
+#include "support/outcome_error.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
 #include "updater/minisign.hpp"
@@ -20,16 +21,19 @@ TEST(Minisign, VerifiesBothFormsAndTheTrustedComment) {
   const std::string file = "the new program\n";
   for (bool prehashed : {false, true}) {
     const std::string signature = signer.sign(file, prehashed);
-    EXPECT_EQ(verify_minisign(*key, file, signature), std::nullopt) << prehashed;
-    EXPECT_EQ(verify_minisign(*key, file, test::base64(signature)), std::nullopt) << "as Base64";
-    EXPECT_EQ(verify_minisign(*key, "the new program!\n", signature), "the signature does not match the file");
+    EXPECT_EQ(test::error_of(verify_minisign(*key, file, signature)), std::nullopt) << prehashed;
+    EXPECT_EQ(test::error_of(verify_minisign(*key, file, test::base64(signature))), std::nullopt) << "as Base64";
+    EXPECT_EQ(test::error_of(verify_minisign(*key, "the new program!\n", signature)),
+              "the signature does not match the file");
     std::string forged = signature;
     forged.replace(forged.find("timestamp:1"), 11, "timestamp:2");
-    EXPECT_EQ(verify_minisign(*key, file, forged), "the trusted comment's signature does not match");
+    EXPECT_EQ(test::error_of(verify_minisign(*key, file, forged)), "the trusted comment's signature does not match");
   }
   test::MinisignSigner stranger;
-  EXPECT_EQ(verify_minisign(*key, file, stranger.sign(file, true)), "the signature was made with another key");
-  EXPECT_EQ(verify_minisign(*key, file, "not a signature"), "the signature is not a minisign signature");
+  EXPECT_EQ(test::error_of(verify_minisign(*key, file, stranger.sign(file, true))),
+            "the signature was made with another key");
+  EXPECT_EQ(test::error_of(verify_minisign(*key, file, "not a signature")),
+            "the signature is not a minisign signature");
   EXPECT_FALSE(read_minisign_public_key("bm90IGEga2V5"));
 }
 
@@ -53,14 +57,15 @@ TEST(UpdateRelease, EndpointVersionsAndRecords) {
     EXPECT_EQ(version_newer(c.candidate, c.current), c.newer) << c.candidate << " vs " << c.current;
 
   auto flat = read_release({{"version", "0.5.0"}, {"notes", "n"}, {"url", "https://x/q"}, {"signature", "s"}}, "linux-x86_64");
-  ASSERT_TRUE(std::holds_alternative<Release>(flat));
-  EXPECT_EQ(std::get<Release>(flat).url, "https://x/q");
+  ASSERT_TRUE(flat);
+  EXPECT_EQ(flat->url, "https://x/q");
   auto per_platform = read_release(
       {{"version", "0.5.0"}, {"platforms", {{"linux-x86_64", {{"url", "https://x/l"}, {"signature", "s"}}}}}}, "linux-x86_64");
-  EXPECT_EQ(std::get<Release>(per_platform).url, "https://x/l");
+  ASSERT_TRUE(per_platform);
+  EXPECT_EQ(per_platform->url, "https://x/l");
   auto missing = read_release({{"version", "0.5.0"}, {"platforms", json::object()}}, "linux-aarch64");
-  EXPECT_EQ(std::get<std::string>(missing), "the update server offers no release for linux-aarch64");
-  EXPECT_EQ(std::get<std::string>(read_release({{"url", "https://x"}}, "linux-x86_64")),
+  EXPECT_EQ(test::error_of(missing), "the update server offers no release for linux-aarch64");
+  EXPECT_EQ(test::error_of(read_release({{"url", "https://x"}}, "linux-x86_64")),
             "the update server's release has no valid version");
 }
 
