@@ -20,7 +20,8 @@ struct ChildLaunch {
   // "NAME=VALUE" entries.
   std::vector<std::string> environment;
   // The child's standard input, output and error: the terminal at this path, which becomes the
-  // controlling terminal of a new session; or, when the path is empty, these three descriptors.
+  // controlling terminal of a new session; or, when the path is empty, these three descriptors. They are
+  // plain numbers, not owners: the child gets copies, and the caller closes its own once it has started.
   std::string terminal_path;
   std::array<int, 3> streams{-1, -1, -1};
 };
