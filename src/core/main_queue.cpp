@@ -14,6 +14,7 @@ void MainQueue::post(std::function<void()> task) {
   g_source_set_priority(source, G_PRIORITY_DEFAULT);
   g_source_set_callback(source, &MainQueue::drain, this, nullptr);
   g_source_attach(source, context_);
+  // Handed over: the context holds its own reference from here, so ours is dropped at once.
   g_source_unref(source);
 }
 
