@@ -53,10 +53,10 @@ const std::vector<std::string>& page_permissions() {
   return permissions;
 }
 
-std::optional<std::string> check_page_permission(std::string_view name, std::string_view window) {
+Outcome<void> check_page_permission(std::string_view name, std::string_view window) {
   const auto& allowed = page_permissions();
-  if (window == "main" && std::find(allowed.begin(), allowed.end(), name) != allowed.end()) return std::nullopt;
-  return "Command " + std::string(name) + " not allowed by ACL";
+  if (window == "main" && std::find(allowed.begin(), allowed.end(), name) != allowed.end()) return Outcome<void>::ok();
+  return Outcome<void>::fail("Command " + std::string(name) + " not allowed by ACL");
 }
 
 bool url_allowed(std::string_view url) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/json.hpp"
+#include "base/outcome.hpp"
 
 namespace qv {
 struct FileFilter {
@@ -21,8 +22,8 @@ struct PickOptions {
 };
 
 // Reads {directory, multiple, title, filters: [{name, extensions}], defaultPath}; absent or null keys keep
-// their defaults. The error text when a key has the wrong kind.
-std::optional<std::string> read_pick_options(const json& options, PickOptions& out);
+// their defaults. Fails with a text when a key has the wrong kind.
+Outcome<PickOptions> read_pick_options(const json& options);
 
 // The dialog's answer: the one path, the list when `multiple` was asked for, or null when cancelled.
 json pick_answer(const PickOptions& options, const std::vector<std::string>& paths);

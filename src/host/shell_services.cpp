@@ -166,7 +166,7 @@ void manage_shell_commands(App& app) {
 
 void run_shell_command(App& app, ShellServices& services, const std::string& name, const json& args,
                        Respond respond) {
-  if (auto refusal = check_page_permission(name)) return respond(Answer::error(*refusal), 0);
+  if (auto permitted = check_page_permission(name); !permitted) return respond(Answer::error(permitted.error()), 0);
   const ShellCommand* command = shell_commands(app).find(name);
   if (!command) return respond(Answer::error("Command " + name + " not found"), 0);
   (*command)(app, services, args, std::move(respond));

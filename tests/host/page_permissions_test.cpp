@@ -18,10 +18,10 @@ TEST(PagePermissions, ListsTheShellCommandsOfWindowMainOnly) {
                                                    {"plugin:window|close", "main", false},
                                                    {"plugin:event|listen", "other", false},
                                                    {"plugin:opener|open_url", "main", true}}) {
-    auto refusal = check_page_permission(c.name, c.window);
-    EXPECT_EQ(!refusal, c.allowed) << c.name;
-    if (refusal) {
-      EXPECT_EQ(*refusal, std::string("Command ") + c.name + " not allowed by ACL");
+    auto permitted = check_page_permission(c.name, c.window);
+    EXPECT_EQ(bool(permitted), c.allowed) << c.name;
+    if (!permitted) {
+      EXPECT_EQ(permitted.error(), std::string("Command ") + c.name + " not allowed by ACL");
     }
   }
 }

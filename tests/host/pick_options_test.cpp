@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "host/pick_options.hpp"
+#include "support/outcome_error.hpp"
 
 namespace qv {
 namespace {
 TEST(PickOptions, ReadsTheDialogOptionsAndShapesTheAnswer) {
-  PickOptions options;
-  ASSERT_FALSE(read_pick_options({{"multiple", true},
-                                  {"title", "Import"},
-                                  {"defaultPath", "/home/ana"},
-                                  {"filters", {{{"name", "Documents"}, {"extensions", {"pdf", "docx"}}}}}},
-                                 options));
+  auto read = read_pick_options({{"multiple", true},
+                                 {"title", "Import"},
+                                 {"defaultPath", "/home/ana"},
+                                 {"filters", {{{"name", "Documents"}, {"extensions", {"pdf", "docx"}}}}}});
+  ASSERT_TRUE(read);
+  const PickOptions& options = *read;
   EXPECT_TRUE(options.multiple);
   EXPECT_FALSE(options.directory);
   EXPECT_EQ(options.title, "Import");
@@ -21,12 +22,12 @@ TEST(PickOptions, ReadsTheDialogOptionsAndShapesTheAnswer) {
   EXPECT_EQ(pick_answer(options, {"/a/x.pdf", "/a/y.pdf"}), json({"/a/x.pdf", "/a/y.pdf"}));
   EXPECT_EQ(pick_answer(options, {}), nullptr);
 
-  PickOptions folder;
-  ASSERT_FALSE(read_pick_options({{"directory", true}, {"title", nullptr}}, folder));
+  auto folder_read = read_pick_options({{"directory", true}, {"title", nullptr}});
+  ASSERT_TRUE(folder_read);
+  const PickOptions& folder = *folder_read;
   EXPECT_TRUE(folder.directory);
   EXPECT_EQ(pick_answer(folder, {"/a"}), "/a");
-  PickOptions defaults;
-  EXPECT_FALSE(read_pick_options(nullptr, defaults));
+  EXPECT_TRUE(read_pick_options(nullptr));
 
   struct Bad {
     json options;
@@ -39,8 +40,7 @@ TEST(PickOptions, ReadsTheDialogOptionsAndShapesTheAnswer) {
            {{{"filters", {{{"name", "x"}, {"extensions", {1}}}}}}, "invalid dialog options: filter extensions must be texts"},
            {json::array(), "invalid dialog options: expected an object"},
        }) {
-    PickOptions out;
-    EXPECT_EQ(read_pick_options(bad.options, out), bad.error) << bad.options.dump();
+    EXPECT_EQ(test::error_of(read_pick_options(bad.options)), bad.error) << bad.options.dump();
   }
 }
 }  // namespace

@@ -69,8 +69,9 @@ Outcome<void> GtkShellServices::reveal_in_folder(const std::string& path) {
 
 // Options that do not read (a key of the wrong kind) answer as a cancelled pick.
 void GtkShellServices::pick(const json& raw_options, std::function<void(json)> done) {
-  PickOptions options;
-  if (read_pick_options(raw_options, options)) return done(nullptr);
+  auto read = read_pick_options(raw_options);
+  if (!read) return done(nullptr);
+  const PickOptions& options = *read;
   const GtkFileChooserAction action = options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
   GObjectPtr<GtkFileChooserNative> chooser(gtk_file_chooser_native_new(
       options.title.empty() ? nullptr : options.title.c_str(), window_, action, "_Open", "_Cancel"));
