@@ -1,7 +1,5 @@
 #include "core/command.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "base/json_mismatch.hpp"
 
@@ -72,24 +70,5 @@ const json& Args::value(const std::string& key) const {
   if (!object_.is_object()) return null_value;
   auto it = object_.find(key);
   return it == object_.end() ? null_value : *it;
-}
-
-void CommandTable::add(CommandSpec entry) {
-  std::string name = entry.name;
-  if (!commands_.emplace(name, std::move(entry)).second) {
-    std::fprintf(stderr, "command %s registered twice\n", name.c_str());
-    std::abort();
-  }
-}
-
-const CommandSpec* CommandTable::find(const std::string& name) const {
-  auto it = commands_.find(name);
-  return it == commands_.end() ? nullptr : &it->second;
-}
-
-std::vector<std::string> CommandTable::names() const {
-  std::vector<std::string> out;
-  for (const auto& [name, entry] : commands_) out.push_back(name);
-  return out;
 }
 }  // namespace qv

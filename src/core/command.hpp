@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "base/json.hpp"
 #include "base/outcome.hpp"
 #include "core/answer.hpp"
+#include "core/named_table.hpp"
 
 namespace qv {
 class App;
@@ -50,14 +50,12 @@ struct CommandSpec {
 // Checks `args` against the specs in order; fails with the first misfit's error text.
 Outcome<void> check_args(const std::string& command, const std::vector<ArgSpec>& specs, const json& args);
 
-class CommandTable {
+// The commands by exact name; a second registration of a name aborts.
+class CommandTable : public NamedTable<CommandSpec> {
  public:
-  // A second registration of a name is a programming error and aborts.
-  void add(CommandSpec entry);
-  const CommandSpec* find(const std::string& name) const;
-  std::vector<std::string> names() const;
-
- private:
-  std::map<std::string, CommandSpec> commands_;
+  void add(CommandSpec entry) {
+    std::string name = entry.name;
+    NamedTable::add(name, std::move(entry));
+  }
 };
 }  // namespace qv

@@ -1,10 +1,10 @@
 #pragma once
 #include <functional>
-#include <map>
 #include <string>
 
 #include "base/json.hpp"
 #include "core/dispatcher.hpp"
+#include "core/named_table.hpp"
 
 namespace qv {
 class App;
@@ -14,15 +14,7 @@ class ShellServices;
 using ShellCommand = std::function<void(App& app, ShellServices& services, const json& args, Respond respond)>;
 
 // The shell's page commands by full name: the host's own and those the app or a shell adds (the updater's).
-class ShellCommandTable {
- public:
-  // A second registration of a name is a programming error and aborts.
-  void add(const std::string& name, ShellCommand command);
-  const ShellCommand* find(const std::string& name) const;
-
- private:
-  std::map<std::string, ShellCommand> commands_;
-};
+class ShellCommandTable : public NamedTable<ShellCommand> {};
 
 // The table as managed state, registered with the host's own commands by `prepare_app`.
 void manage_shell_commands(App& app);
