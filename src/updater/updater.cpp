@@ -19,7 +19,7 @@ Outcome<Updater::Fetched> Updater::fetch(const std::string& url, std::size_t lim
   if (!url.starts_with("https://")) return Result::fail("update URLs must use https: " + url);
   auto client = http_client(settings_.timeout, settings_.ca_file);
   if (!client) return Result::fail(client.error());
-  auto response = client->send({url, "", std::nullopt});
+  auto response = client->send({url, std::nullopt, std::nullopt});
   if (!response) return Result::fail("the update server could not be reached");
   const long status = response->status();
   std::string body, piece;

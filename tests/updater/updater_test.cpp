@@ -119,6 +119,9 @@ TEST_F(UpdaterTest, ChecksDownloadsVerifiesAndInstalls) {
             "no update with id " + offer.value["rid"].dump());
   EXPECT_EQ(call(updater, "download").value,
             "invalid args `rid` for command `plugin:updater|download`: command plugin:updater|download missing required key rid");
+  // The update server is sent no credential.
+  for (const auto& request : server.received()) EXPECT_TRUE(request["authorization"].is_null()) << request;
+  for (const auto& request : files.received()) EXPECT_TRUE(request["authorization"].is_null()) << request;
 }
 
 TEST_F(UpdaterTest, RefusesWhatDoesNotVerifyAndOffersNothingOld) {

@@ -146,8 +146,10 @@ std::unique_ptr<HttpResponse> HttpsClient::send(const HttpRequest& request) cons
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
 
-  const std::string authorization = "Authorization: Bearer " + request.bearer_token;
-  t->request_headers = curl_slist_append(t->request_headers, authorization.c_str());
+  if (request.bearer_token) {
+    const std::string authorization = "Authorization: Bearer " + *request.bearer_token;
+    t->request_headers = curl_slist_append(t->request_headers, authorization.c_str());
+  }
   t->request_headers = curl_slist_append(t->request_headers, "Expect:");
   if (request.json_body) {
     t->request_headers = curl_slist_append(t->request_headers, "Content-Type: application/json");

@@ -11,7 +11,7 @@ namespace qv {
 // A GET, or a POST of a JSON body when there is one.
 struct HttpRequest {
   std::string url;
-  std::string bearer_token;
+  std::optional<std::string> bearer_token;  // sent as "Authorization: Bearer …" when there is one
   std::optional<std::string> json_body;
 };
 
