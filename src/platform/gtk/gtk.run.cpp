@@ -108,7 +108,7 @@ void run(int argc, char** argv, const RunHooks& hooks) {
     SingleInstanceGuard* guard = nullptr;
     if (auto folder = private_runtime_folder()) {
       guard = new SingleInstanceGuard(*folder, manifest->identifier);
-      if (guard->acquire(handover_text(current_folder(), args)) == SingleInstanceGuard::Outcome::handed_over) _exit(0);
+      if (guard->acquire(handover_text(current_folder(), args)) == SingleInstanceGuard::Launch::handed_over) _exit(0);
     }
 
     gtk_init();

@@ -95,24 +95,24 @@ SingleInstanceGuard::~SingleInstanceGuard() {
   }
 }
 
-SingleInstanceGuard::Outcome SingleInstanceGuard::acquire(const std::string& text) {
+SingleInstanceGuard::Launch SingleInstanceGuard::acquire(const std::string& text) {
   lock_fd_.reset(open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!lock_fd_) return Outcome::independent;
+  if (!lock_fd_) return Launch::independent;
   if (flock(lock_fd_.get(), LOCK_EX | LOCK_NB) != 0) {
     lock_fd_.reset();
-    return hand_over(text) ? Outcome::handed_over : Outcome::independent;
+    return hand_over(text) ? Launch::handed_over : Launch::independent;
   }
   sockaddr_un address;
-  if (!socket_address(socket_path_, address)) return Outcome::first;
+  if (!socket_address(socket_path_, address)) return Launch::first;
   listen_fd_.reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!listen_fd_) return Outcome::first;
+  if (!listen_fd_) return Launch::first;
   // The lock is ours, so a socket file left here belongs to an instance that ended.
   unlink(socket_path_.c_str());
   const mode_t mask = umask(077);
   const bool bound = bind(listen_fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   umask(mask);
   if (!bound || ::listen(listen_fd_.get(), 8) != 0) listen_fd_.reset();
-  return Outcome::first;
+  return Launch::first;
 }
 
 bool SingleInstanceGuard::hand_over(const std::string& text) {

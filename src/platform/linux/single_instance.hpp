@@ -26,7 +26,7 @@ Handover read_handover(const std::string& text);
 // socket "{identifier}-sic" beside it takes the hand-over of a later launch.
 class SingleInstanceGuard {
  public:
-  enum class Outcome {
+  enum class Launch {
     first,        // this launch holds the lock; it listens for hand-overs
     handed_over,  // another instance took this launch's text: end with status 0
     independent,  // another instance holds the lock but was not reached: run on as an instance of its own
@@ -39,7 +39,7 @@ class SingleInstanceGuard {
   SingleInstanceGuard(const SingleInstanceGuard&) = delete;
   SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
 
-  Outcome acquire(const std::string& text);
+  Launch acquire(const std::string& text);
   // In the first instance: every hand-over from a process of this user reaches `on_handover` on the
   // thread of the default main context.
   void listen(std::function<void(const Handover&)> on_handover);

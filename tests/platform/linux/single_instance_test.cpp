@@ -43,7 +43,7 @@ void turn_main_context(std::chrono::milliseconds span) {
 TEST(SingleInstance, SecondLaunchHandsOverToTheRunningOne) {
   test::TempDir folder;
   SingleInstanceGuard running(folder.path(), kIdentifier);
-  ASSERT_EQ(running.acquire("unused"), SingleInstanceGuard::Outcome::first);
+  ASSERT_EQ(running.acquire("unused"), SingleInstanceGuard::Launch::first);
   std::vector<Handover> received;
   running.listen([&](const Handover& h) { received.push_back(h); });
 
@@ -55,7 +55,7 @@ TEST(SingleInstance, SecondLaunchHandsOverToTheRunningOne) {
   const std::string text = handover_text("/home/ana/work", {"/usr/bin/quorvella", "notes.pdf", "--x"});
   EXPECT_EQ(text, "/home/ana/work|/usr/bin/quorvella|notes.pdf|--x");
   EXPECT_EQ(in_other_process([&] { return second_launch(folder.path(), text); }),
-            static_cast<int>(SingleInstanceGuard::Outcome::handed_over));
+            static_cast<int>(SingleInstanceGuard::Launch::handed_over));
   turn_main_context(std::chrono::milliseconds(100));
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].cwd, "/home/ana/work");
@@ -77,7 +77,7 @@ TEST(SingleInstance, SecondLaunchHandsOverToTheRunningOne) {
             }),
             0);
   EXPECT_EQ(in_other_process([&] { return second_launch(folder.path(), "|\xff|b"); }),
-            static_cast<int>(SingleInstanceGuard::Outcome::handed_over));
+            static_cast<int>(SingleInstanceGuard::Launch::handed_over));
   turn_main_context(std::chrono::milliseconds(100));
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[1].cwd, "");
@@ -90,14 +90,14 @@ TEST(SingleInstance, LaunchThatReachesNoListenerRunsOnItsOwn) {
   int lock = open((folder / "app.quorvella.test-sim").c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_EQ(flock(lock, LOCK_EX), 0);
   EXPECT_EQ(in_other_process([&] { return second_launch(folder.path(), "/|x"); }),
-            static_cast<int>(SingleInstanceGuard::Outcome::independent));
+            static_cast<int>(SingleInstanceGuard::Launch::independent));
   close(lock);
   // Once the lock is free the next launch is the first instance, also over a stale socket file.
   ASSERT_EQ(mknod((folder / "app.quorvella.test-sic").c_str(), S_IFSOCK | 0600, 0), 0);
   SingleInstanceGuard next(folder.path(), kIdentifier);
-  EXPECT_EQ(next.acquire("/|x"), SingleInstanceGuard::Outcome::first);
+  EXPECT_EQ(next.acquire("/|x"), SingleInstanceGuard::Launch::first);
   EXPECT_EQ(in_other_process([&] { return second_launch(folder.path(), "/|y"); }),
-            static_cast<int>(SingleInstanceGuard::Outcome::handed_over));
+            static_cast<int>(SingleInstanceGuard::Launch::handed_over));
 }
 
 TEST(SingleInstance, RuntimeFolderIsPrivate) {
