@@ -42,4 +42,5 @@ add_custom_command(
 
 add_library(quorvella_assets STATIC ${QUORVELLA_ASSETS_CPP} ${QUORVELLA_ASSETS_ASM})
 target_link_libraries(quorvella_assets PUBLIC quorvella_host)
+quorvella_warnings(quorvella_assets)
 set_source_files_properties(${QUORVELLA_ASSETS_ASM} PROPERTIES OBJECT_DEPENDS ${QUORVELLA_ASSETS_BLOB})

@@ -1,3 +1,0 @@
-function(quorvella_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
-endfunction()
