@@ -5,10 +5,11 @@
 #include "base/atomic_write.hpp"
 #include "base/folders.hpp"
 #include "base/regular_file.hpp"
+#include "build_identity.hpp"
 
 namespace qv {
 std::filesystem::path config_folder() {
-  return std::filesystem::path(g_get_user_config_dir()) / "app.quorvella.desktop";
+  return std::filesystem::path(g_get_user_config_dir()) / build_identity::identifier;
 }
 
 Outcome<std::filesystem::path> config_path() {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "build_identity.hpp"
+
 namespace qv {
 class AssetTable;
 
@@ -25,8 +27,8 @@ struct ShellOrigins {
 
 struct AppManifest {
   std::string product_name = "Quorvella";
-  std::string version = "0.4.1";
-  std::string identifier = "app.quorvella.desktop";
+  std::string version = build_identity::version;
+  std::string identifier = build_identity::identifier;
   std::string description = "Quorvella \u2014 a local dashboard for coursework";
   std::string package_name = "quorvella";
   WindowSpec window;

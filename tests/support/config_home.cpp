@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "build_identity.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qv::test {
@@ -19,7 +20,7 @@ std::filesystem::path fresh_config_folder() {
     std::fprintf(stderr, "the configuration folder was read before XDG_CONFIG_HOME was set\n");
     std::abort();
   }
-  const auto folder = home.path() / "app.quorvella.desktop";
+  const auto folder = home.path() / build_identity::identifier;
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return folder;

@@ -1,10 +1,12 @@
 #include <libsecret/secret.h>
 
 #include <memory>
+#include <string>
 
 #include "base/glib_handle.hpp"
 #include "base/utf8.hpp"
 #include "base/utf8_text.hpp"
+#include "build_identity.hpp"
 #include "platform/linux/key_store.hpp"
 
 namespace qv {
@@ -14,8 +16,9 @@ constexpr std::size_t secret_limit_bytes = 2560;
 
 // Items are found by their attributes alone, whatever schema name stored them.
 const SecretSchema* key_schema() {
+  static const std::string name = std::string(build_identity::identifier) + ".ApiKey";
   static const SecretSchema schema = {
-      "app.quorvella.desktop.ApiKey",
+      name.c_str(),
       SECRET_SCHEMA_DONT_MATCH_NAME,
       {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
       0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};

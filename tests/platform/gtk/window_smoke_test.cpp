@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/json.hpp"
+#include "build_identity.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qv {
@@ -76,7 +77,7 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   EXPECT_EQ(page["title"], "Quorvella");
   EXPECT_EQ(page["root"], true);
   EXPECT_EQ(page["bridge"], "function") << "the page's bridge module runs";
-  EXPECT_EQ(page["version"], json({{"status", "ok"}, {"through", 0}, {"value", "0.4.1"}}));
+  EXPECT_EQ(page["version"], json({{"status", "ok"}, {"through", 0}, {"value", build_identity::version}}));
   EXPECT_EQ(page["unknown"]["value"], "Command no_such_command not found");
   EXPECT_EQ(page["unknown"]["status"], "error");
   EXPECT_EQ(page["refused"]["value"], "Command plugin:dialog|save not allowed by ACL");
@@ -133,7 +134,7 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
 // opens any window (it has no display to open one on).
 TEST(WindowSmoke, SecondLaunchHandsOverAndEnds) {
   WindowSession session;
-  const fs::path socket = session.runtime / "app.quorvella.desktop-sic";
+  const fs::path socket = session.runtime / (std::string(build_identity::identifier) + "-sic");
   const std::string first = "exec " + session.prefix() + QUORVELLA_PROGRAM " 2>/dev/null";
   pid_t running = fork();
   if (running == 0) {
