@@ -157,7 +157,7 @@ void pick(App&, ShellServices& services, const json& args, Respond respond) {
 void manage_shell_commands(App& app) {
   auto table = std::make_shared<ShellCommandTable>();
   for (const auto& [name, body] : kAnswersNow)
-    table->add(name, [body](App& a, ShellServices& services, const json& args, Respond respond) {
+    table->add(name, [body = body](App& a, ShellServices& services, const json& args, Respond respond) {
       respond(body(a, services, args), 0);
     });
   table->add("plugin:dialog|open", pick);
