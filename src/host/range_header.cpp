@@ -11,8 +11,9 @@ bool parse_range(const std::string& header, std::uint64_t size, std::uint64_t& f
   const auto dash = span.find('-');
   if (dash == std::string::npos || size == 0) return false;
   const std::string a = span.substr(0, dash), b = span.substr(dash + 1);
-  auto number = [](const std::string& s, std::uint64_t& out) {
-    if (s.empty() || s.size() > 19 || !std::all_of(s.begin(), s.end(), ::isdigit)) return false;
+  auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
+  auto number = [&digit](const std::string& s, std::uint64_t& out) {
+    if (s.empty() || s.size() > 19 || !std::all_of(s.begin(), s.end(), digit)) return false;
     out = std::stoull(s);
     return true;
   };
