@@ -4,6 +4,7 @@
 
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "core/dispatcher.hpp"
 
@@ -14,8 +15,18 @@ struct TestApp::Loop {
   std::thread thread;
 };
 
+namespace {
+// Jobs or reader threads may still hold an App after its test; it is left to the process like in the
+// program, and kept reachable from here so the leak check does not count it.
+App* left_to_the_process(App* app) {
+  static auto* kept = new std::vector<App*>;
+  kept->push_back(app);
+  return app;
+}
+}  // namespace
+
 TestApp::TestApp() : loop_(new Loop) {
-  app_ = new App(loop_->context);
+  app_ = left_to_the_process(new App(loop_->context));
   app_->events.attach(this);
   loop_->thread = std::thread([this] {
     g_main_context_push_thread_default(loop_->context);
@@ -29,7 +40,6 @@ TestApp::~TestApp() {
   g_main_loop_quit(loop_->loop);
   g_main_context_wakeup(loop_->context);
   loop_->thread.join();
-  // Jobs or reader threads may still hold the App; it is left to the process like in the program.
   g_main_loop_unref(loop_->loop);
   delete loop_;
 }
