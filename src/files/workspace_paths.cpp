@@ -7,6 +7,7 @@
 
 #include "base/os_error.hpp"
 #include "base/paths.hpp"
+#include "base/utf8.hpp"
 #include "base/utf8_text.hpp"
 
 namespace qv {
@@ -99,6 +100,8 @@ Outcome<std::string> resolve_in_workspace(std::string_view root_dir, std::string
 }
 
 Outcome<std::string> validate_entry_name(std::string_view name) {
+  // The trim reads UTF-8: in bytes that are not, a cut sequence would swallow the white space after it.
+  if (!is_valid_utf8(name)) return Outcome<std::string>::fail("invalid name");
   std::string_view trimmed = trim_white_space(name);
   if (trimmed.empty() || trimmed == "." || trimmed == ".." ||
       trimmed.find_first_of(std::string_view("/\\:<>\"|?*")) != std::string_view::npos)

@@ -111,7 +111,8 @@ TEST(EntryNames, TrimsWhiteSpaceAndRefusesReservedCharacters) {
     ASSERT_TRUE(answer) << name;
     EXPECT_EQ(*answer, trimmed);
   }
-  for (std::string name : {"Lab:3", "a/b", "a\\b", "?", "   ", "", ".", " .. ", "<x>", "a\"b", "a|b", "a*"})
+  for (std::string name :
+       {"Lab:3", "a/b", "a\\b", "?", "   ", "", ".", " .. ", "<x>", "a\"b", "a|b", "a*", "x\xF1 ", "caf\xE9"})
     EXPECT_EQ(validate_entry_name(name).error(), "invalid name") << name;
 }
 }  // namespace
