@@ -1,6 +1,5 @@
 #include "base/utf8_text.hpp"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace qv {
@@ -14,13 +13,19 @@ std::size_t sequence_length(unsigned char lead) {
   return 1;
 }
 
-// Decodes the scalar at `i` of valid UTF-8 and moves `i` past it. A sequence cut off by the end of the
-// text is read no further than its end.
+// Decodes the scalar at `i` and moves `i` past it. A lead byte whose continuation bytes are missing (cut off
+// by the end of the text) or malformed counts as one byte of its own, so nothing after it is swallowed.
 char32_t next_scalar(std::string_view text, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i]);
-  const std::size_t n = std::min(sequence_length(lead), text.size() - i);
+  const std::size_t n = sequence_length(lead);
   char32_t c = n == 1 ? lead : lead & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  for (std::size_t k = 1; k < n; ++k) {
+    if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  }
   i += n;
   return c;
 }

@@ -19,6 +19,9 @@ TEST(Utf8Text, ASequenceCutOffByTheEndIsReadNoFurther) {
   const std::string_view cut("ab\xE2\x80\x83", 3);
   EXPECT_FALSE(contains_white_space(cut));
   EXPECT_EQ(trim_white_space(cut), cut);
+  // A lead byte without its continuation swallows none of the white space after it.
+  EXPECT_EQ(trim_white_space("x\xF1 "), "x\xF1");
+  EXPECT_TRUE(contains_white_space("\xE2 a"));
 }
 }  // namespace
 }  // namespace qv
