@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "core/app.hpp"
@@ -129,6 +130,26 @@ TEST(Dispatcher, JobAnswerFollowsItsEventsAndJobsRunSideBySide) {
   auto events = host.events();
   ASSERT_EQ(events.size(), 500u);
   for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].payload, i);
+}
+
+// The events-through number of a job's answer names the job's own last event, never an earlier job's on
+// the same pool thread.
+TEST(Dispatcher, AJobAnswerNamesOnlyItsOwnEvents) {
+  test::TestApp host;
+  host.on_main([&] { add_probe_commands(host.app().commands); });
+  auto through_of = [&](std::uint32_t ticks) {
+    std::promise<std::uint64_t> through;
+    host.on_main([&] {
+      Request request{"slow_job", {{"n", ticks}}, [&](const Answer&, std::uint64_t n) { through.set_value(n); }};
+      dispatch_command(host.app(), request);
+    });
+    return through.get_future().get();
+  };
+  const std::uint64_t first = through_of(3);
+  EXPECT_EQ(first, host.events().back().seq);
+  // The pool thread is idle again before the next job, so that job runs on it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(through_of(0), 0u);
 }
 }  // namespace
 }  // namespace qv
