@@ -10,7 +10,7 @@ Answer chat(App& app, const Args& args) {
                         args.text("context")};
   const auto ran = run_chat(app, input);
   ai_state(app).cancelled.remove(input.request_id);
-  return ran ? Answer::success() : Answer::error(ran.error());
+  return Answer::from(ran);
 }
 
 Answer cancel(App& app, const Args& args) {

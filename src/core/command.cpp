@@ -1,6 +1,5 @@
 #include "core/command.hpp"
 
-
 #include "base/json_mismatch.hpp"
 
 namespace qv {

@@ -27,8 +27,6 @@ std::optional<std::string> text_arg(const json& args, const char* key) {
   return args[key].get<std::string>();
 }
 
-Answer as_answer(const Outcome<void>& outcome) { return outcome ? Answer::success() : Answer::error(outcome.error()); }
-
 const AppManifest& identity() {
   static const AppManifest manifest;
   return manifest;
@@ -94,7 +92,7 @@ Answer open_url(App&, ShellServices& services, const json& args) {
   auto url = text_arg(args, "url");
   if (!url) return Answer::error("url must be text");
   if (!url_allowed(*url)) return Answer::error("Not allowed to open url " + *url);
-  return as_answer(services.open_with_system(*url));
+  return Answer::from(services.open_with_system(*url));
 }
 
 // An opener command on a path in the home folder or below it, handed over in canonical form.
@@ -106,7 +104,7 @@ Answer open_home_path(App&, ShellServices& services, const json& args) {
   auto home = canonical_path(home_folder());
   if (!real || !path_allowed(*real, home ? *home : home_folder()))
     return Answer::error("Not allowed to open path " + *path);
-  return as_answer((services.*Hand)(*real));
+  return Answer::from((services.*Hand)(*real));
 }
 
 struct AnswerNowEntry {

@@ -10,8 +10,6 @@
 namespace qv {
 namespace {
 constexpr std::size_t kMaxRecord = 1024 * 1024;
-
-Answer as_answer(const Outcome<void>& done) { return done ? Answer::success() : Answer::error(done.error()); }
 }  // namespace
 
 Outcome<Updater::Fetched> Updater::fetch(const std::string& url, std::size_t limit) {
@@ -96,16 +94,14 @@ const std::vector<std::string>& updater_commands() {
 }
 
 void run_updater_command(App& app, Updater& updater, const std::string& command, const json& args, Respond respond) {
-  const json rid_value = args.is_object() ? args.value("rid", json()) : json();
   const bool needs_rid = command != "check";
-  if (needs_rid && !rid_value.is_number_unsigned())
-    return respond(Answer::error("invalid args `rid` for command `plugin:updater|" + command +
-                                 "`: command plugin:updater|" + command + " missing required key rid"),
-                   0);
+  if (needs_rid)
+    if (auto fits = check_args("plugin:updater|" + command, {{"rid", ArgKind::u32}}, args); !fits)
+      return respond(Answer::error(fits.error()), 0);
   const auto& known = updater_commands();
   if (std::find(known.begin(), known.end(), command) == known.end())
     return respond(Answer::error("Command plugin:updater|" + command + " not found"), 0);
-  const auto rid = needs_rid ? rid_value.get<std::uint32_t>() : 0;
+  const auto rid = needs_rid ? args.at("rid").get<std::uint32_t>() : 0;
   answer_from_job(
       app,
       [&updater, command, rid] {
@@ -113,10 +109,10 @@ void run_updater_command(App& app, Updater& updater, const std::string& command,
           auto checked = updater.check();
           return checked ? Answer::success(*checked) : Answer::error(checked.error());
         }
-        if (command == "download") return as_answer(updater.download(rid));
-        if (command == "install") return as_answer(updater.install(rid));
+        if (command == "download") return Answer::from(updater.download(rid));
+        if (command == "install") return Answer::from(updater.install(rid));
         auto downloaded = updater.download(rid);
-        return as_answer(downloaded ? updater.install(rid) : downloaded);
+        return Answer::from(downloaded ? updater.install(rid) : downloaded);
       },
       std::move(respond));
 }
