@@ -11,6 +11,9 @@ packages=(
   nlohmann-json3-dev libgtest-dev
   chromium xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   openssl python3 procps
+  gstreamer1.0-libav gstreamer1.0-gl hunspell-en-us
+  libreoffice-writer-nogui libreoffice-impress-nogui python3-docx poppler-utils
+  vttest htop xdotool minisign
 )
 
 missing=()
