@@ -15,8 +15,8 @@ const importZones = [
   ...views.map((view) => ({
     target: `./index/${view}`,
     from: './index',
-    except: ['./shared', `./${view}`],
-    message: 'a view imports only itself and shared code',
+    except: ['./shared', `./${view}`, './configContext.tsx'],
+    message: 'a view imports only itself, shared code and the settings context',
   })),
 ];
 
