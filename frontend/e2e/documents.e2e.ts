@@ -9,7 +9,7 @@ import { makeDocx, makePdf, makeWav, makeXlsx, PNG_DOT } from './documentFixture
 import { launchBrowser, openPage, startHost, type Host } from './harness';
 
 // The machine may be busy: give answers that follow events room to arrive.
-const POLL = { timeout: 10_000 };
+const POLL = { timeout: 20_000 };
 
 let browser: Browser;
 let host: Host | undefined;

@@ -23,6 +23,7 @@
 #include "platform/gtk/webkit.asset_scheme.hpp"
 #include "platform/gtk/webkit.ipc_scheme.hpp"
 #include "platform/gtk/webkit.page_channel.hpp"
+#include "platform/gtk/webkit.spell_checking.hpp"
 #include "platform/gtk/webkit.web_view.hpp"
 #include "platform/linux/single_instance.hpp"
 
@@ -118,6 +119,7 @@ void run(int argc, char** argv, const RunHooks& hooks) {
     register_app_scheme(*shell);
     register_ipc_scheme(*shell);
     register_asset_scheme(*shell);
+    enable_spell_checking();
     shell->view = create_web_view(*shell, scripts);
     shell->window = create_main_window(manifest->window, GTK_WIDGET(shell->view));
     if (manifest->window.drag_drop) attach_drop_target(GTK_WIDGET(shell->window), app);

@@ -1,0 +1,47 @@
+#pragma once
+// A window program run under a private HOME and runtime folder, on a virtual display when there is none.
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "support/temp_dir.hpp"
+
+namespace qv {
+namespace fs = std::filesystem;
+
+// A private HOME and runtime folder for one window, and a display when the caller has none. The runtime
+// folder lies under /tmp: WebKit's sandbox cannot bind one under /var/tmp.
+struct WindowSession {
+  test::TempDir home;
+  fs::path runtime;
+  WindowSession() {
+    char pattern[] = "/tmp/quorvella-run-XXXXXX";
+    runtime = mkdtemp(pattern);
+    chmod(runtime.c_str(), 0700);
+  }
+  ~WindowSession() { fs::remove_all(runtime); }
+  std::string prefix() const {
+    std::string env = "env HOME=" + home.path().string() + " XDG_CONFIG_HOME=" + (home / ".config").string() +
+                      " XDG_DATA_HOME=" + (home / ".local/share").string() + " XDG_CACHE_HOME=" +
+                      (home / ".cache").string() + " XDG_RUNTIME_DIR=" + runtime.string() + " ";
+    return std::getenv("DISPLAY") ? env : env + "xvfb-run -a ";
+  }
+};
+
+// Runs a command and answers its standard output and exit status.
+inline std::pair<std::string, int> run_and_read(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {out, -1};
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  const int status = pclose(pipe);
+  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+}  // namespace qv
