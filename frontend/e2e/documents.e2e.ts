@@ -2,14 +2,15 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { DRAG_DROP_EVENT } from '../index/shared/protocol';
 import { makeDocx, makePdf, makeWav, makeXlsx, PNG_DOT } from './documentFixtures';
 import { launchBrowser, openPage, startHost, type Host } from './harness';
 
-// The machine may be busy: give answers that follow events room to arrive.
+// The machine may be busy: give answers that follow events room to arrive, and each test its own minutes.
 const POLL = { timeout: 20_000 };
+vi.setConfig({ testTimeout: 240_000 });
 
 let browser: Browser;
 let host: Host | undefined;
@@ -371,7 +372,7 @@ describe('the viewer', () => {
 
     // The workspace lies outside the test's home folder, so the opener refuses it and the viewer shows nothing.
     expect((await host!.record()).filter((r) => r.action === 'open')).toEqual([]);
-  }, 240_000);
+  });
 
   test('audio seeks through byte ranges', async () => {
     const page = await openDocuments({ 'tone.wav': makeWav(4) });
@@ -464,7 +465,7 @@ describe('the viewer', () => {
     expect(await error.textContent()).toBe("Couldn't open this file: file too large to preview (5 MB)");
   });
 
-  test('crafted links and pages stay inert; a picture beside an HTML page loads', async () => {
+  test('crafted links and pages stay inert', async () => {
     const page = await openDocuments({
       'trap.docx': await makeDocx('Crafted', [
         { label: 'run script', target: 'javascript:window.parent.pwned=1' },
@@ -510,7 +511,7 @@ describe('the viewer', () => {
     expect(page.url()).toBe(urlBefore);
     const opened = (await host!.record()).filter((r) => r.action === 'open').map((r) => r.target);
     expect(opened).toEqual(['https://example.org/notes', 'mailto:ana@example.org']);
-  }, 120_000);
+  });
 
   test('a picture beside an HTML page loads into its sandboxed frame', async () => {
     const page = await openDocuments({
