@@ -2,7 +2,7 @@
 //  1. a 10,000-file folder: click on its tile to the last file tile painted, against 10,000 plain divs;
 //  2. a 200,000-entry tree: a file added from outside to the Overview's new count, against list_files + JSON.parse;
 //  3. keystroke to paint in the name prompt with that tree loaded, against an empty workspace.
-// Usage: node bench/documents-tab-testhost.mjs [BUILD_DIR] [ROUNDS]
+// Usage: node bench/documents-tab-testhost.mjs [BUILD_DIR] [ROUNDS] [COURSES] (19 courses: about 200,000 entries)
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -14,6 +14,7 @@ const require = createRequire(join(root, 'frontend/package.json'));
 const { chromium } = require('playwright-core');
 const build = resolve(process.argv[2] ?? join(root, 'build'));
 const rounds = Number(process.argv[3] ?? 5);
+const courses = Number(process.argv[4] ?? 19);
 const scratch = mkdtempSync('/var/tmp/quorvella-docs-bench-');
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -22,7 +23,7 @@ function makeTree(workspace) {
   mkdirSync(join(workspace, 'Big'), { recursive: true });
   for (let i = 0; i < 10_000; i++) writeFileSync(join(workspace, 'Big', `file ${String(i).padStart(5, '0')}.txt`), '');
   // 19 more course folders of 25 weeks of 400 files: about 200,000 entries with Big.
-  for (let c = 0; c < 19; c++) {
+  for (let c = 0; c < courses; c++) {
     for (let w = 0; w < 25; w++) {
       const week = join(workspace, `CRS ${100 + c}`, `Week ${w + 1}`);
       mkdirSync(week, { recursive: true });
