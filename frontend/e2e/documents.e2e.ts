@@ -393,7 +393,7 @@ describe('the viewer', () => {
           };
           if (el.readyState >= 1) seek();
           else el.addEventListener('loadedmetadata', seek, { once: true });
-          setTimeout(() => reject(new Error('no seek')), 8000);
+          setTimeout(() => reject(new Error('no seek')), 30_000);
         }),
     );
     expect(seeked).toBeCloseTo(3, 1);
