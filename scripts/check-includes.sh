@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 lower="base core platform/linux"
-areas="config files data pty ai updater"
+areas="config files data pty study ai updater"
 declare -A allowed=(
   [base]="base"
   [core]="base core"
@@ -14,6 +14,7 @@ declare -A allowed=(
   [files]="$lower config files"
   [data]="$lower config data"
   [pty]="$lower config pty"
+  [study]="$lower config study"
   [ai]="$lower ai"
   [updater]="$lower updater"
   [host]="$lower host"

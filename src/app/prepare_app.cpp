@@ -11,6 +11,7 @@
 #include "host/shell_command_table.hpp"
 #include "pty/pty_commands.hpp"
 #include "pty/pty_state.hpp"
+#include "study/study_commands.hpp"
 
 namespace qv {
 void prepare_app(App& app) {
@@ -20,6 +21,7 @@ void prepare_app(App& app) {
   register_data_commands(app.commands);
   register_pty_commands(app.commands);
   register_ai_commands(app.commands);
+  register_study_commands(app.commands);
   manage_shell_commands(app);
   manage_pty_state(app);
   manage_watcher_state(app);

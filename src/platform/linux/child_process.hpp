@@ -24,6 +24,8 @@ struct ChildLaunch {
   // plain numbers, not owners: the child gets copies, and the caller closes its own once it has started.
   std::string terminal_path;
   std::array<int, 3> streams{-1, -1, -1};
+  // Starts the child in a session of its own (and so a process group of its own) also without a terminal.
+  bool own_session = false;
 };
 
 // Starts a child without forking the threaded program (posix_spawn): its signal mask is empty, every

@@ -65,6 +65,7 @@ int describe(SpawnRecords& records, const ChildLaunch& launch) {
     if (status == 0) status = posix_spawn_file_actions_adddup2(&actions, 0, 1);
     if (status == 0) status = posix_spawn_file_actions_adddup2(&actions, 0, 2);
   } else {
+    if (launch.own_session) flags |= POSIX_SPAWN_SETSID;
     for (int target = 0; target < 3 && status == 0; ++target)
       status = posix_spawn_file_actions_adddup2(&actions, launch.streams[target], target);
   }
