@@ -26,11 +26,14 @@ using namespace std::chrono_literals;
 struct FakeToolOnPath {
   explicit FakeToolOnPath(const fs::path& behaviour) {
     const char* path = std::getenv("PATH");
-    setenv("PATH", (std::string(QUORVELLA_FAKES_DIR) + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+    saved_path = path ? path : "/usr/bin:/bin";
+    setenv("PATH", (std::string(QUORVELLA_FAKES_DIR) + ":" + saved_path).c_str(), 1);
     setenv("QV_FAKE_TOOL_DIR", behaviour.c_str(), 1);
     // As the program does at start: a tool that stops reading must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
   }
+  ~FakeToolOnPath() { setenv("PATH", saved_path.c_str(), 1); }
+  std::string saved_path;
 };
 
 class StudyRun : public ::testing::Test {
