@@ -182,7 +182,7 @@ export function StudyTab() {
     return (
       <div className="panel agents-panel term-disabled">
         <IconSparkles size={26} />
-        <h3>Study is turned off</h3>
+        <h2>Study is turned off</h2>
         <p>It runs on the same terminal toggle — turn it back on in Settings.</p>
       </div>
     );
@@ -192,20 +192,22 @@ export function StudyTab() {
 
   return (
     <div className="panel study-panel">
-      <div className="agents-header">
+      <header className="agents-header">
         <div className="agents-avatar">
           <IconMortarboard size={17} />
         </div>
-        <div className="agents-title">
-          <div className="agents-name">Study</div>
+        <div className="agents-heading">
+          <div className="agents-title">Study</div>
           <div className="agents-sub">quizzes &amp; flashcards from your notes</div>
         </div>
         {step !== 'kind' && (
-          <button className="chip" onClick={reset}>
-            Start over
-          </button>
+          <div className="agents-chips">
+            <button type="button" className="chip" onClick={reset}>
+              Start over
+            </button>
+          </div>
         )}
-      </div>
+      </header>
       <div className="study-wizard">
         <div className="study-step">
           {step === 'kind' && <KindStep data={data} onKind={(k) => (setKind(k), setStep('class'))} onOpen={open} onDelete={remove} />}
