@@ -115,10 +115,13 @@ describe('the Study tab with the Claude Code tool', () => {
     await expect.poll(() => page.locator('.study-set-row').count(), POLL).toBe(2);
     expect(await page.locator('.study-set-line').first().textContent()).toBe('Bio · 1 cards');
 
-    behave({ stdout: JSON.stringify({ questions }), delay: '2' });
+    behave({ stdout: JSON.stringify({ questions }), delay: '5' });
     await chooseQuizOnBio(page);
     await button(page, 'Generate Quiz').click();
     await page.getByRole('progressbar').waitFor();
+    // The run is a job of its own: other commands answer while it lasts.
+    expect((await host!.invoke<unknown[]>('list_files')).length).toBe(2);
+    expect(await page.getByRole('progressbar').count()).toBe(1);
     await button(page, 'Start over').click();
     await page.locator('.study-set-row').filter({ hasText: 'Flashcards' }).last().getByRole('button', { name: 'Delete set' }).click();
     await expect.poll(() => stored().Bio.map((s: { id: string }) => s.id), POLL).toEqual(['b']);
