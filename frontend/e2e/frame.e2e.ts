@@ -103,9 +103,6 @@ describe('the first-run gate', () => {
     expect(await texts(page, '.tab-page [data-placeholder]')).toEqual([
       'SettingsPage',
       'SkinChooser',
-      'DashboardTab',
-      'CalendarTab',
-      'TodoTab',
       'DocumentsTab',
       'StudyTab',
       'TerminalTab',
