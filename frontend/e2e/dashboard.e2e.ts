@@ -222,5 +222,9 @@ describe('the Quick links card', () => {
         { id: 'q2', label: 'Script two', url: 'https://javascript:alert(1)' },
       ]),
     );
+
+    // Out of edit mode, another program's write shows at once.
+    views.write('quicklinks', JSON.stringify([{ id: 'q4', label: 'Written outside', url: 'https://y.example' }]));
+    await expect.poll(() => texts(links.locator('.ql-chip')), POLL).toEqual(['Written outside']);
   });
 });

@@ -218,7 +218,8 @@ describe('the tour starter', () => {
     await expect.poll(async () => (await host!.invoke<{ tutorialComplete: boolean }>('get_config')).tutorialComplete, POLL).toBe(true);
     await page.waitForTimeout(600);
     expect(tourEnds(commands)).toBe(1);
-    expect(commands().map((c) => c.name)).toEqual(['get_config', 'patch_config', 'get_config']);
+    // The views' own data reads aside.
+    expect(commands().map((c) => c.name).filter((name) => name.endsWith('_config'))).toEqual(['get_config', 'patch_config', 'get_config']);
   });
 
   test('a double click on help starts one tour, on the Dashboard with the extra pages closed', async () => {
