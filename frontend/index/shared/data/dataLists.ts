@@ -3,8 +3,21 @@ import { invoke } from '../bridge';
 
 export type ListName = 'calendar' | 'todos' | 'quicklinks';
 
+// Views that reload on the same "data-changed" share one read of each file: the reads asked for within one
+// turn of the page's event loop are one request.
+const readsThisTurn = new Map<ListName, Promise<unknown[] | null>>();
+
 // The list stored under `name`; null when the read failed or answered something else (logged to the console).
-export async function readList(name: ListName): Promise<unknown[] | null> {
+export function readList(name: ListName): Promise<unknown[] | null> {
+  const shared = readsThisTurn.get(name);
+  if (shared) return shared;
+  const read = readOnce(name);
+  readsThisTurn.set(name, read);
+  queueMicrotask(() => readsThisTurn.delete(name));
+  return read;
+}
+
+async function readOnce(name: ListName): Promise<unknown[] | null> {
   try {
     const value = await invoke<unknown>('read_data_json', { name });
     if (Array.isArray(value)) return value;
