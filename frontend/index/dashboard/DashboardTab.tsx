@@ -1,6 +1,6 @@
 import { useMemo, useState } from 'react';
 import { localMidnight, toDateKey } from '../shared/data/dates';
-import { EVENT_TYPE_COLORS, type EventType } from '../shared/data/records';
+import { eventTypeColor } from '../shared/data/records';
 import { isStoredRecord } from '../shared/data/storedFields';
 import { useDataList } from '../shared/data/useDataList';
 import { IconCalendar, IconChecklist, IconGauge, IconHouse, IconLineChart } from '../shared/icons';
@@ -24,7 +24,6 @@ import { StatTile } from './StatTile';
 import { WeekStrip } from './WeekStrip';
 
 const courseColor = () => 'var(--series-blue)';
-const typeColor = (tag: string) => EVENT_TYPE_COLORS[tag as EventType];
 
 // The first tab: four figures and the cards over calendar.json and todos.json, which it only reads.
 export function DashboardTab() {
@@ -75,7 +74,7 @@ export function DashboardTab() {
             {month.length === 0 ? (
               <p className="chart-empty">Nothing on the calendar this month.</p>
             ) : (
-              <BarRows rows={typeRows(typeCounts(month))} colorOf={typeColor} />
+              <BarRows rows={typeRows(typeCounts(month))} colorOf={eventTypeColor} />
             )}
           </DashCard>
           <DashCard icon={IconCalendar} title="Coming up">
