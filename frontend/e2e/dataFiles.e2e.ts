@@ -79,6 +79,7 @@ describe.each(DAMAGES)('todos.json holding $label', (damage) => {
     await expect.poll(() => notices(page, 'calendar'), POLL).toEqual([]);
     await form.getByRole('button', { name: 'Save' }).click();
     await expect.poll(() => views!.writes().map((w) => w.name), POLL).toEqual(['todos', 'calendar']);
+    await expect.poll(() => JSON.parse(read('calendar')).length, POLL).toBe(1);
     expect(JSON.parse(read('todos')).map((t: { text: string }) => t.text)).toEqual(['Exam']);
 
     await showTab(page, 'todo');

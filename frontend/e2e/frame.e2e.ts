@@ -219,7 +219,9 @@ describe('the tour starter', () => {
     await page.waitForTimeout(600);
     expect(tourEnds(commands)).toBe(1);
     // The views' own data reads aside.
-    expect(commands().map((c) => c.name).filter((name) => name.endsWith('_config'))).toEqual(['get_config', 'patch_config', 'get_config']);
+    await expect
+      .poll(() => commands().map((c) => c.name).filter((name) => name.endsWith('_config')), POLL)
+      .toEqual(['get_config', 'patch_config', 'get_config']);
   });
 
   test('a double click on help starts one tour, on the Dashboard with the extra pages closed', async () => {

@@ -117,7 +117,7 @@ describe('changes', () => {
 
     await addRow.getByPlaceholder('Add something to do…').fill('Only text');
     await addRow.getByRole('button', { name: 'Add' }).click();
-    await row(page, 'Only text').waitFor();
+    await expect.poll(() => JSON.parse(read('todos')).length, POLL).toBe(STORED.length + 2);
 
     const saved = JSON.parse(read('todos'));
     const [milk, only] = saved.slice(-2);
@@ -139,7 +139,7 @@ describe('changes', () => {
     await expect.poll(() => read('todos'), POLL).toBe(written(replaced('j', { ...stored('j'), done: false })));
     await row(page, 'Overdue one').getByRole('button', { name: 'toggle done' }).click();
     await expect.poll(() => todoTab(page).locator('.todo-group.done .todo-text').allTextContents(), POLL).toEqual(['Overdue one']);
-    expect(JSON.parse(read('todos'))[0]).toEqual({ ...stored('a'), done: true });
+    await expect.poll(() => JSON.parse(read('todos'))[0], POLL).toEqual({ ...stored('a'), done: true });
     expect(await todoTab(page).locator('.todo-group.overdue .todo-text').allTextContents()).toEqual(['Finished']);
   });
 
@@ -168,7 +168,7 @@ describe('changes', () => {
 
     await row(page, 'In seven').getByRole('button', { name: 'delete' }).click();
     await expect.poll(() => row(page, 'In seven').count(), POLL).toBe(0);
-    expect(read('todos')).toBe(written(replaced('b', { id: 'b', text: 'Today one, v2', note: 'extra' }).filter((t) => ![stored('c'), stored('e')].includes(t as Record<string, unknown>))));
+    await expect.poll(() => read('todos'), POLL).toBe(written(replaced('b', { id: 'b', text: 'Today one, v2', note: 'extra' }).filter((t) => ![stored('c'), stored('e')].includes(t as Record<string, unknown>))));
   });
 
   test('a row with a link opens it through the opener on click, Enter and Space; its buttons do not', async () => {
