@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Screenshot of the real window: starts `quorvella` on a fresh Xvfb display with a settings file that has
-# the first-run set-up done, waits, and writes the screen as PNG.
-# Usage: scripts/window-screenshot.sh BUILD_DIR OUT.png [SECONDS]
+# the first-run set-up done, waits, and writes the screen as PNG. With DATA_DIR, its files become the
+# workspace's data files (.quorvella/calendar.json, ...).
+# Usage: scripts/window-screenshot.sh BUILD_DIR OUT.png [SECONDS] [DATA_DIR]
 set -euo pipefail
 build=$(realpath "$1")
 out=$(realpath "$2")
 wait_s=${3:-6}
+data=${4:-}
 work=$(mktemp -d /var/tmp/quorvella-shot-XXXXXX)
 # The web view's sandbox wants the runtime folder outside /var/tmp.
 run=$(mktemp -d /tmp/quorvella-run-XXXXXX)
@@ -14,6 +16,7 @@ trap '[ -n "$app" ] && kill -- -"$app" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvf
 mkdir -p "$work/home/.config/app.quorvella.desktop" "$work/home/Documents/Quorvella" "$work/fb"
 printf '{"workspaceDir": "%s", "setupComplete": true, "tutorialComplete": true}' "$work/home/Documents/Quorvella" \
   >"$work/home/.config/app.quorvella.desktop/config.json"
+if [ -n "$data" ]; then mkdir -p "$work/home/Documents/Quorvella/.quorvella" && cp -r "$data"/. "$work/home/Documents/Quorvella/.quorvella/"; fi
 display=:$((100 + RANDOM % 400))
 Xvfb "$display" -screen 0 1600x1000x24 -fbdir "$work/fb" -nolisten tcp &
 xvfb=$!

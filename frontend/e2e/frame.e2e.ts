@@ -103,9 +103,6 @@ describe('the first-run gate', () => {
     expect(await texts(page, '.tab-page [data-placeholder]')).toEqual([
       'SettingsPage',
       'SkinChooser',
-      'DashboardTab',
-      'CalendarTab',
-      'TodoTab',
       'DocumentsTab',
       'StudyTab',
       'TerminalTab',
@@ -221,7 +218,10 @@ describe('the tour starter', () => {
     await expect.poll(async () => (await host!.invoke<{ tutorialComplete: boolean }>('get_config')).tutorialComplete, POLL).toBe(true);
     await page.waitForTimeout(600);
     expect(tourEnds(commands)).toBe(1);
-    expect(commands().map((c) => c.name)).toEqual(['get_config', 'patch_config', 'get_config']);
+    // The views' own data reads aside.
+    await expect
+      .poll(() => commands().map((c) => c.name).filter((name) => name.endsWith('_config')), POLL)
+      .toEqual(['get_config', 'patch_config', 'get_config']);
   });
 
   test('a double click on help starts one tour, on the Dashboard with the extra pages closed', async () => {

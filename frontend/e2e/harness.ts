@@ -3,7 +3,7 @@ import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
-import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from 'playwright-core';
 import { version } from '../package.json';
 import { APP_IDENTIFIER, IPC_HEADERS } from '../index/shared/protocol';
 
@@ -107,13 +107,15 @@ export async function launchBrowser(): Promise<Browser> {
 }
 
 // A page whose every request that does not go to 127.0.0.1 is blocked; `prepare` runs before it loads.
+// `contextOptions` (time zone, locale, ...) go to the browser context.
 export async function openPage(
   browser: Browser,
   host: Host,
   path = '/',
   prepare?: (page: Page) => Promise<void>,
+  contextOptions: BrowserContextOptions = {},
 ): Promise<{ context: BrowserContext; page: Page }> {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, ...contextOptions });
   await context.route('**/*', (route) => {
     const target = new URL(route.request().url());
     return target.hostname === '127.0.0.1' ? route.continue() : route.abort();

@@ -1,7 +1,8 @@
 // quorvella-window-smoke: the real window program with a probe. Once the start page has loaded it runs a
-// script in the page that talks to the shell the way the bridge does, prints
-// "QUORVELLA_SMOKE {page: …, asset: …}" and closes the window.
-// Usage: quorvella-window-smoke ASSET_FOLDER OUTSIDE_FILE
+// script in the page that talks to the shell the way the bridge does, opens the Calendar's add form and
+// edits its date field, prints "QUORVELLA_SMOKE {page: …, asset: …, dateField: …}" and closes the window.
+// Usage: quorvella-window-smoke ASSET_FOLDER OUTSIDE_FILE [SNAPSHOT.png]
+// With SNAPSHOT.png it first saves the view as it shows the add form.
 #include <unistd.h>
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -96,7 +97,42 @@ out.messageBadBody = await viaMessage(key, 81, '{"broken":');
 return JSON.stringify(out);
 )JS";
 
-std::string asset_folder, outside_file, page_results;
+// Opens the Calendar's add form and edits its date field as a user's input reaches the page: the value
+// set through the element and an "input" event. WebKit keeps only valid days in a date field.
+const char* kDateFieldProbe = R"JS(
+const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+const until = async (find) => {
+  for (let i = 0; i < 300; i++) { const found = find(); if (found) return found; await frame(); }
+  return null;
+};
+const nav = await until(() => document.querySelector('[data-tour="tab-calendar"]'));
+if (!nav) return JSON.stringify({ error: 'no Calendar tab' });
+nav.click();
+const calendar = document.querySelector('.tab-page[data-page="calendar"]');
+[...calendar.querySelectorAll('button')].find((b) => b.textContent.includes('Add event')).click();
+const input = await until(() => calendar.querySelector('.cal-form input[type="date"]'));
+if (!input) return JSON.stringify({ error: 'no date field' });
+const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+const edit = async (text) => {
+  setValue.call(input, text);
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+  await frame();
+  return input.value;
+};
+const box = input.getBoundingClientRect();
+const out = { type: input.type, initial: input.value, width: Math.round(box.width), height: Math.round(box.height) };
+out.notADay = await edit('31.10.2027');
+out.edited = await edit('2027-10-31');
+out.day = input.valueAsDate && input.valueAsDate.toISOString().slice(0, 10);
+// The form's own state took the edit: a re-render keeps it.
+calendar.querySelector('.cal-form input[placeholder="Title"]').focus();
+await frame();
+out.kept = input.value;
+input.focus();
+return JSON.stringify(out);
+)JS";
+
+std::string asset_folder, outside_file, snapshot_file, page_results, asset_results;
 
 [[noreturn]] void fail(const char* what, GError* error) {
   std::printf("QUORVELLA_SMOKE_FAILED %s: %s\n", what, error ? error->message : "no result");
@@ -125,12 +161,37 @@ std::string result_text(GObject* view, GAsyncResult* result, const char* what) {
 
 GtkWindow* main_window = nullptr;
 
+WebKitWebView* main_view = nullptr;
+std::string date_results;
+
 // Closing the window ends the program the way a user's close does.
-void asset_probe_done(GObject* view, GAsyncResult* result, gpointer) {
-  const std::string assets = result_text(view, result, "asset probe");
-  std::printf("QUORVELLA_SMOKE {\"page\": %s, \"asset\": %s}\n", page_results.c_str(), assets.c_str());
+void report_and_close() {
+  std::printf("QUORVELLA_SMOKE {\"page\": %s, \"asset\": %s, \"dateField\": %s}\n", page_results.c_str(),
+              asset_results.c_str(), date_results.c_str());
   std::fflush(stdout);
   gtk_window_close(main_window);
+}
+
+void snapshot_done(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!texture) fail("snapshot", error);
+  if (!gdk_texture_save_to_png(texture, snapshot_file.c_str())) fail("snapshot file", nullptr);
+  g_object_unref(texture);
+  report_and_close();
+}
+
+void date_probe_done(GObject* view, GAsyncResult* result, gpointer) {
+  date_results = result_text(view, result, "date field probe");
+  if (snapshot_file.empty()) return report_and_close();
+  webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(view), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                               nullptr, snapshot_done, nullptr);
+}
+
+void asset_probe_done(GObject* view, GAsyncResult* result, gpointer) {
+  asset_results = result_text(view, result, "asset probe");
+  webkit_web_view_call_async_javascript_function(main_view, kDateFieldProbe, -1, nullptr, nullptr, nullptr, nullptr,
+                                                 date_probe_done, nullptr);
 }
 
 void asset_view_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
@@ -152,11 +213,12 @@ gboolean time_out(gpointer) { fail("time-out", nullptr); }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s ASSET_FOLDER OUTSIDE_FILE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s ASSET_FOLDER OUTSIDE_FILE [SNAPSHOT.png]\n", argv[0]);
     return 2;
   }
   asset_folder = argv[1];
   outside_file = argv[2];
+  if (argc > 3) snapshot_file = argv[3];
   qv::platform::RunHooks hooks;
   hooks.prepare = [](qv::App& app) {
     asset_scope(app).admit(asset_folder);
@@ -168,6 +230,7 @@ int main(int argc, char** argv) {
   };
   hooks.page_loaded = [](qv::platform::ShellContext& shell) {
     main_window = shell.window;
+    main_view = shell.view;
     webkit_web_view_call_async_javascript_function(shell.view, kProbe, -1, probe_arguments(), nullptr, nullptr,
                                                    nullptr, page_probe_done, nullptr);
   };

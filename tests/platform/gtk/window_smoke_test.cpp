@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,22 @@
 namespace qv {
 namespace {
 namespace fs = std::filesystem;
+
+// A settings file with the first run done, so the window shows the tabs over `workspace`.
+void finish_first_run(const WindowSession& session, const fs::path& workspace) {
+  const fs::path config = session.home / ".config" / build_identity::identifier / "config.json";
+  fs::create_directories(config.parent_path());
+  test::write_file(config, json({{"workspaceDir", workspace.string()}, {"setupComplete", true}, {"tutorialComplete", true}}).dump());
+}
+
+std::string local_date_key() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char key[16];
+  std::strftime(key, sizeof key, "%Y-%m-%d", &local);
+  return key;
+}
 
 json smoke_results(const WindowSession& session, const fs::path& folder, const fs::path& outside) {
   const auto [out, status] = run_and_read(session.prefix() + "timeout 90 " QUORVELLA_WINDOW_SMOKE " " +
@@ -42,6 +59,8 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   test::write_file(folder / "dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\"/>");
   test::write_file(files / "outside.txt", "not for the page\n");
   fs::create_symlink(files / "outside.txt", folder / "link-out.txt");
+  fs::create_directories(files / "workspace");
+  finish_first_run(session, files / "workspace");
 
   json r = smoke_results(session, folder, files / "outside.txt");
   const json& page = r["page"];
@@ -99,6 +118,16 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   EXPECT_EQ(asset["outside"]["status"], 403);
   EXPECT_EQ(asset["missing"]["status"], 403);
   EXPECT_EQ(asset["link"]["status"], 403);
+
+  // WebKitGTK's date field in the Calendar's add form: it shows the form's day and takes an edited one.
+  const json& date = r["dateField"];
+  EXPECT_EQ(date["type"], "date") << date.dump();
+  EXPECT_EQ(date["initial"], local_date_key());
+  EXPECT_GT(date["width"].get<int>(), 60);
+  EXPECT_EQ(date["notADay"], "");
+  EXPECT_EQ(date["edited"], "2027-10-31");
+  EXPECT_EQ(date["day"], "2027-10-31");
+  EXPECT_EQ(date["kept"], "2027-10-31");
 }
 
 // The shipped program: a second launch hands over to the running one and ends with status 0 before it

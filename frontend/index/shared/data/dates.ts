@@ -13,3 +13,13 @@ const DAY_MS = 86_400_000;
 export function daysFromToday(key: string, today: Date): number {
   return Math.round((new Date(`${key}T00:00:00`).getTime() - today.getTime()) / DAY_MS);
 }
+
+// The local midnight of the day `moment` falls on (the first moment of that day where midnight is skipped).
+export function localMidnight(moment: Date): Date {
+  return new Date(moment.getFullYear(), moment.getMonth(), moment.getDate());
+}
+
+// The day n calendar days after `day`, by day of the month, so a daylight-saving change shifts no day.
+export function addCalendarDays(day: Date, n: number): Date {
+  return new Date(day.getFullYear(), day.getMonth(), day.getDate() + n);
+}

@@ -17,6 +17,15 @@ export const EVENT_TYPE_COLORS: Record<EventType, string> = {
   other: 'var(--other)',
 };
 
+export function isEventType(tag: unknown): tag is EventType {
+  return (EVENT_TYPES as unknown[]).includes(tag);
+}
+
+// A stored tag's colour: one of the five by its own, anything else (missing, unknown, not text) as `other`.
+export function eventTypeColor(tag: unknown): string {
+  return EVENT_TYPE_COLORS[isEventType(tag) ? tag : 'other'];
+}
+
 // One element of calendar.json. A missing `type` counts as "other"; any other tag is kept as it is.
 export type CalendarEvent = {
   id: string;
