@@ -10,13 +10,25 @@ const views = readdirSync(new URL('./index', import.meta.url), { withFileTypes: 
   .filter((entry) => entry.isDirectory() && entry.name !== 'shared' && entry.name !== 'frame')
   .map((entry) => entry.name);
 
+// Views that may also import another view's exports.
+const viewImports = { documents: ['./editors'] };
+
+// The lazily loaded editor modules, outside index/, use the shared code and the editors' own.
+const editorModules = ['DocEditor', 'SlidesEditor', 'GraphEditor', 'exporters'];
+
 const importZones = [
   { target: './index/shared', from: './index', except: ['./shared'], message: 'shared code imports no view or app code' },
   ...views.map((view) => ({
     target: `./index/${view}`,
     from: './index',
-    except: ['./shared', `./${view}`, './configContext.tsx'],
+    except: ['./shared', `./${view}`, './configContext.tsx', ...(viewImports[view] ?? [])],
     message: 'a view imports only itself, shared code and the settings context',
+  })),
+  ...editorModules.map((folder) => ({
+    target: `./${folder}`,
+    from: './index',
+    except: ['./shared', './editors'],
+    message: 'an editor module imports only shared code and the editors\' own',
   })),
 ];
 
