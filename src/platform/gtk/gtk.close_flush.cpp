@@ -42,6 +42,7 @@ gboolean close_requested(GtkWindow*, gpointer closing_ptr) {
 }  // namespace
 
 void end_loop_on_close(ShellContext& shell, GMainLoop* loop) {
-  g_signal_connect(shell.window, "close-request", G_CALLBACK(close_requested), new Closing{&shell, loop});
+  auto* closing = new Closing{&shell, loop};
+  g_signal_connect(shell.window, "close-request", G_CALLBACK(close_requested), closing);
 }
 }  // namespace qv::platform
