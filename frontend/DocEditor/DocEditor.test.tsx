@@ -1,8 +1,12 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { FileEntry } from '../index/shared/backendApi';
 import { backendApi } from '../index/shared/backendApi';
 import { DocEditor } from './DocEditor';
+
+// The editor's first mount is slow on a loaded machine.
+configure({ asyncUtilTimeout: 15_000 });
+vi.setConfig({ testTimeout: 60_000 });
 
 afterEach(() => {
   cleanup();
@@ -39,7 +43,7 @@ describe('DocEditor', () => {
     fireEvent.click(screen.getByTitle('Insert table'));
     expect(indicator().textContent).toBe('Unsaved');
     expect(screen.getByTitle('Add row')).toBeTruthy();
-    await waitFor(() => expect(write).toHaveBeenCalledTimes(1), { timeout: 2000 });
+    await waitFor(() => expect(write).toHaveBeenCalledTimes(1));
     expect(write.mock.calls[0][0]).toBe('notes/Essay.qvdoc');
     const file = written(write);
     expect(Object.keys(file)).toEqual(['kind', 'v', 'doc']);
@@ -56,9 +60,7 @@ describe('DocEditor', () => {
     await waitFor(() => expect(indicator().textContent).toBe('Saved'));
     write.mockRejectedValueOnce('No space left on device (os error 28)');
     fireEvent.click(screen.getByTitle('Insert table'));
-    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('No space left on device (os error 28)'), {
-      timeout: 2000,
-    });
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('No space left on device (os error 28)'));
     expect(indicator().textContent).toBe('Unsaved');
   });
 

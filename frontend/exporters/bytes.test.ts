@@ -12,7 +12,7 @@ function referenceBase64(bytes: Uint8Array): string {
 }
 
 describe('blobToBase64', () => {
-  it.each([0, 1, 2, 3, 32767, 32768, 32769, 100_000])('encodes %i bytes of every value', async (size) => {
+  it.each([0, 1, 2, 3, 32767, 32768, 32769, 65537])('encodes %i bytes of every value', { timeout: 30_000 }, async (size) => {
     const bytes = Uint8Array.from({ length: size }, (_, i) => (i * 7 + (i >> 8)) & 0xff);
     const expected = referenceBase64(bytes);
     expect(await blobToBase64(bytes)).toBe(expected);

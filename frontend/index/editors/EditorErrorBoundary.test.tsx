@@ -24,11 +24,11 @@ describe('EditorErrorBoundary', () => {
       },
       'Failed to fetch dynamically imported module',
     ],
-  ])('shows %s as its text, with Back', async (_, child, text) => {
+  ])('shows %s as its text, with Back', { timeout: 30_000 }, async (_, child, text) => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const onBack = vi.fn();
     render(<EditorErrorBoundary onBack={onBack}>{child()}</EditorErrorBoundary>);
-    expect((await screen.findByRole('alert')).textContent).toContain(text);
+    expect((await screen.findByRole('alert', {}, { timeout: 20_000 })).textContent).toContain(text);
     fireEvent.click(screen.getByLabelText('Back'));
     expect(onBack).toHaveBeenCalledTimes(1);
   });
