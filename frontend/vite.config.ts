@@ -1,4 +1,5 @@
 import { defineConfig } from 'vite';
+import { nodePolyfills } from 'vite-plugin-node-polyfills';
 
 // The web-font hosts are build settings; the back end's policy names the same two.
 const fontStylesHost = process.env.QV_FONT_STYLES_HOST ?? 'https://fonts.googleapis.com';
@@ -9,6 +10,11 @@ export default defineConfig({
   define: {},
   esbuild: { jsx: 'automatic' },
   plugins: [
+    // The Word writer is built for Node; its chunk alone gets the browser stand-ins of what it imports.
+    nodePolyfills({
+      include: ['buffer', 'crypto', 'events', 'fs', 'http', 'https', 'path', 'punycode', 'stream', 'url', 'util', 'zlib'],
+      globals: { Buffer: true, global: true, process: true },
+    }),
     {
       name: 'quorvella-font-hosts',
       transformIndexHtml: (html) =>

@@ -6,6 +6,7 @@ void register_file_commands(CommandTable& table) {
   register_read_commands(table);
   register_create_commands(table);
   register_write_text_file(table);
+  register_write_file_base64(table);
   register_rename_entry(table);
   register_trash_entry(table);
   register_import_paths(table);

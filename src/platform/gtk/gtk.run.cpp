@@ -15,6 +15,7 @@
 #include "host/asset_table.hpp"
 #include "host/page_scripts.hpp"
 #include "host/shell_services.hpp"
+#include "platform/gtk/gtk.close_flush.hpp"
 #include "platform/gtk/gtk.desktop.hpp"
 #include "platform/gtk/gtk.drop_target.hpp"
 #include "platform/gtk/gtk.window.hpp"
@@ -115,7 +116,7 @@ void run(int argc, char** argv, const RunHooks& hooks) {
     gtk_init();
     force_light_theme();
     const std::vector<std::string> scripts = injected_page_scripts(key);
-    auto* shell = new ShellContext{app, *services, *manifest, key, page_policy(scripts)};
+    auto* shell = new ShellContext{app, *services, *manifest, key, page_policy(scripts), hooks.print_to_file};
     register_app_scheme(*shell);
     register_ipc_scheme(*shell);
     register_asset_scheme(*shell);
@@ -128,11 +129,7 @@ void run(int argc, char** argv, const RunHooks& hooks) {
     if (guard) guard->listen([services](const Handover&) { services->focus_main_window(); });
 
     loop = g_main_loop_new(nullptr, FALSE);
-    auto closed = +[](GtkWindow*, gpointer loop_ptr) -> gboolean {
-      g_main_loop_quit(static_cast<GMainLoop*>(loop_ptr));
-      return FALSE;
-    };
-    g_signal_connect(shell->window, "close-request", G_CALLBACK(closed), loop);
+    end_loop_on_close(*shell, loop);
     watch_first_load(*shell, hooks);
     gtk_window_present(shell->window);
     load_start_page(*shell);

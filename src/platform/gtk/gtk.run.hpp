@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 namespace qv {
 class App;
@@ -12,6 +13,7 @@ struct ShellContext;
 struct RunHooks {
   std::function<void(App&)> prepare;                 // after the commands are registered
   std::function<void(ShellContext&)> page_loaded;    // once, when the start page has loaded
+  std::string print_to_file;                         // print windows write this PDF file, without the dialog
 };
 
 // The program's main function: calls `run` and nothing else.

@@ -23,6 +23,7 @@ struct ShellContext {
   const AppManifest& manifest;
   std::string key;          // the bridge key of this launch
   std::string html_policy;  // the security policy on HTML answers, with the injected scripts' hashes
+  std::string print_to_file;  // a harness's PDF file that print windows write without the dialog
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
 };

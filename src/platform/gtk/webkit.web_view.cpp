@@ -10,6 +10,7 @@
 #include "platform/gtk/shell_context.hpp"
 #include "platform/gtk/webkit.ipc_scheme.hpp"
 #include "platform/gtk/webkit.message_channel.hpp"
+#include "platform/gtk/webkit.print_window.hpp"
 
 namespace qv::platform {
 namespace {
@@ -28,7 +29,7 @@ void hand_to_opener(ShellContext& shell, WebKitNavigationAction* action, const c
   if (webkit_navigation_action_is_user_gesture(action) && url_allowed(uri)) shell.services.open_with_system(uri);
 }
 
-gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                        gpointer shell_ptr) {
   auto& shell = *static_cast<ShellContext*>(shell_ptr);
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
@@ -37,6 +38,12 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && frame_uri_allowed(uri)) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  // The app page's one kind of new window: an empty one that it fills and prints.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && is_blank_window_request(uri) &&
+      on_app_origin(webkit_web_view_get_uri(view))) {
     webkit_policy_decision_use(decision);
     return TRUE;
   }
@@ -69,6 +76,10 @@ WebKitWebView* create_web_view(ShellContext& shell, const std::vector<std::strin
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content.get(), nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), &shell);
   g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), &shell);
+  auto create = +[](WebKitWebView* opener, WebKitNavigationAction* action, gpointer shell_ptr) {
+    return create_print_view(opener, action, *static_cast<ShellContext*>(shell_ptr));
+  };
+  g_signal_connect(view, "create", G_CALLBACK(create), &shell);
   return view;
 }
 

@@ -130,6 +130,35 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   EXPECT_EQ(date["kept"], "2027-10-31");
 }
 
+// The editors' needs of the shell: an empty window the page fills and prints (here to a PDF file, without the
+// dialog), and a close that waits for the page's waiting saves, two seconds at most.
+TEST(WindowSmoke, PrintsAnEmptyWindowAndWritesWaitingSavesAtClose) {
+  for (const auto& [flush_ms, written] : {std::pair{300, true}, std::pair{6000, false}}) {
+    SCOPED_TRACE(flush_ms);
+    WindowSession session;
+    const fs::path ws = session.home / "ws";
+    fs::create_directories(ws);
+    const fs::path config = session.home / ".config" / build_identity::identifier;
+    fs::create_directories(config);
+    test::write_file(config / "config.json", json({{"workspaceDir", ws.string()}, {"setupComplete", true}}).dump());
+    const fs::path pdf = session.home / "printed.pdf";
+
+    const auto [out, status] = run_and_read(session.prefix() + "timeout 90 " QUORVELLA_EDITOR_WINDOW_SMOKE " " +
+                                            pdf.string() + " " + std::to_string(flush_ms) + " 2>/dev/null");
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("QUORVELLA_EDITOR_SMOKE {\"print\": \"printed\""), std::string::npos) << out;
+    const auto [text, converted] = run_and_read("pdftotext " + pdf.string() + " - 2>/dev/null");
+    EXPECT_EQ(converted, 0);
+    EXPECT_NE(text.find("Printed from the editor"), std::string::npos) << text;
+    EXPECT_EQ(fs::exists(ws / "flushed.txt"), written);
+    if (written) {
+      EXPECT_EQ(test::read_file(ws / "flushed.txt"), "written at close");
+    }
+    // Printing writes nothing into the workspace.
+    EXPECT_EQ(std::distance(fs::directory_iterator(ws), fs::directory_iterator()), written ? 1 : 0);
+  }
+}
+
 // The shipped program: a second launch hands over to the running one and ends with status 0 before it
 // opens any window (it has no display to open one on).
 TEST(WindowSmoke, SecondLaunchHandsOverAndEnds) {

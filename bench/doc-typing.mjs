@@ -1,0 +1,81 @@
+// Typing in a 50-page document (about 25,000 words) against an empty one, in the same run: the median time
+// from a key event to the frame after it, in Debian's Chromium. Builds bench/doc-typing (the Document editor
+// alone) and serves it with a stand-in for the two file commands it uses.
+// Usage: node bench/doc-typing.mjs [KEYS]   (from the repository root; uses frontend/node_modules)
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { extname, join } from 'node:path';
+
+const require = createRequire(new URL('../frontend/package.json', import.meta.url));
+const { chromium } = require('playwright-core');
+const keys = Number(process.argv[2] ?? 150);
+const out = '/var/tmp/quorvella-doc-typing-bench';
+
+execFileSync(join('frontend/node_modules/.bin/vite'), ['build', '--config', 'bench/doc-typing/vite.config.mjs'], {
+  stdio: 'inherit',
+});
+
+const WORDS = 'the student wrote careful notes about cells energy markets rivers poems proofs and history'.split(' ');
+function largeDoc() {
+  const content = [];
+  for (let page = 0; page < 50; page++) {
+    content.push({ type: 'heading', attrs: { level: 2, textAlign: null }, content: [{ type: 'text', text: `Section ${page + 1}` }] });
+    for (let p = 0; p < 5; p++) {
+      const words = [];
+      for (let i = 0; i < 100; i++) words.push(WORDS[(page * 35 + p * 7 + i * 3) % WORDS.length]);
+      content.push({ type: 'paragraph', attrs: { textAlign: null }, content: [{ type: 'text', text: words.join(' ') + '.' }] });
+    }
+  }
+  return { kind: 'quorvella/doc', v: 1, doc: { type: 'doc', content } };
+}
+const files = {
+  empty: JSON.stringify({ kind: 'quorvella/doc', v: 1, doc: { type: 'doc', content: [{ type: 'paragraph' }] } }),
+  large: JSON.stringify(largeDoc()),
+};
+let current = 'empty';
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+const server = createServer((request, response) => {
+  if (request.url.startsWith('/ipc/')) {
+    const command = decodeURIComponent(request.url.slice(5));
+    response.setHeader('X-Quorvella-Status', 'ok');
+    response.end(command === 'read_text_file' ? JSON.stringify(files[current]) : 'null');
+    return;
+  }
+  const path = join(out, request.url === '/' ? 'index.html' : request.url.split('?')[0]);
+  try {
+    response.setHeader('Content-Type', types[extname(path)] ?? 'application/octet-stream');
+    response.end(readFileSync(path));
+  } catch {
+    response.statusCode = 404;
+    response.end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+async function typeInto(name) {
+  current = name;
+  const page = await browser.newPage({ viewport: { width: 1200, height: 900 } });
+  await page.goto(url);
+  await page.waitForSelector('.editor-save.saved');
+  await page.click('.ProseMirror');
+  await page.keyboard.press('Control+End');
+  await page.evaluate(() => (window.typingSamples.length = 0));
+  for (let i = 0; i < keys; i++) {
+    await page.keyboard.press(i % 12 === 11 ? 'Space' : 'KeyA');
+    await page.waitForFunction((n) => window.typingSamples.length > n, i);
+  }
+  const samples = await page.evaluate(() => window.typingSamples);
+  const words = await page.evaluate(() => document.querySelector('.ProseMirror').textContent.split(/\s+/).length);
+  await page.close();
+  return { medianMs: Math.round(median(samples) * 10) / 10, words };
+}
+const empty = await typeInto('empty');
+const large = await typeInto('large');
+console.log(JSON.stringify({ keys, empty, large, ratio: Math.round((large.medianMs / empty.medianMs) * 100) / 100 }));
+await browser.close();
+server.close();
