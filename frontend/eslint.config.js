@@ -10,13 +10,19 @@ const views = readdirSync(new URL('./index', import.meta.url), { withFileTypes: 
   .filter((entry) => entry.isDirectory() && entry.name !== 'shared' && entry.name !== 'frame')
   .map((entry) => entry.name);
 
+// The few modules of other views a view may import, relative to index/.
+const viewImports = {
+  terminal: ['./assistant/FreeAiPanel.tsx'],
+  wizard: ['./assistant/ModelList.tsx', './assistant/useAiKeys.ts'],
+};
+
 const importZones = [
   { target: './index/shared', from: './index', except: ['./shared'], message: 'shared code imports no view or app code' },
   ...views.map((view) => ({
     target: `./index/${view}`,
     from: './index',
-    except: ['./shared', `./${view}`, './configContext.tsx'],
-    message: 'a view imports only itself, shared code and the settings context',
+    except: ['./shared', `./${view}`, './configContext.tsx', ...(viewImports[view] ?? [])],
+    message: 'a view imports only itself, shared code, the settings context and the modules listed for it',
   })),
 ];
 
