@@ -13,7 +13,7 @@ export async function pdfText(bytes: Uint8Array): Promise<string> {
   );
   failed.catch(() => {});
   const guarded = <T>(step: Promise<T>) => Promise.race([step, failed]);
-  const worker = new PDFWorker({ port: thread });
+  const worker = PDFWorker.create({ port: thread });
   const task = getDocument({ data: bytes, worker, disableFontFace: true });
   try {
     const doc = await guarded(task.promise);
