@@ -15,7 +15,10 @@ type Marks = { plainFirst: number; plainLast: number; plainLength: number; chatF
 
 const marks: Marks = { plainFirst: 0, plainLast: 0, plainLength: 0, chatFirst: 0, chatLast: 0 };
 const plain = document.getElementById('plain')!;
+const root = document.getElementById('root')!;
+const answers = () => root.querySelectorAll('.mistral-msg.assistant .mistral-md');
 let expected = 0;
+let answersBefore = 0;
 
 async function pdfAlone(bytes: Uint8Array): Promise<number> {
   const thread = new Worker(workerUrl, { type: 'module' });
@@ -40,6 +43,7 @@ const bench = {
     expected = length;
     Object.assign(marks, { plainFirst: 0, plainLast: 0, plainLength: 0, chatFirst: 0, chatLast: 0 });
     plain.textContent = '';
+    answersBefore = answers().length;
   },
   listFiles: () => backendApi.listFiles(),
   clearCache: () => TEXT_CACHE.clear(),
@@ -66,10 +70,11 @@ void listen<{ delta: string }>('ai-chunk', ({ payload }) => {
   if (marks.plainLength >= expected) marks.plainLast = now;
 });
 
-const root = document.getElementById('root')!;
+// The chat's answer is on screen when its element holds the text: the first piece, then all of it.
 new MutationObserver(() => {
-  const answer = root.querySelector('.mistral-msg.assistant .mistral-md');
-  if (!answer) return;
+  const shown = answers();
+  if (shown.length <= answersBefore) return;
+  const answer = shown[shown.length - 1];
   const now = performance.now();
   if (!marks.chatFirst) marks.chatFirst = now;
   if (!marks.chatLast && (answer.textContent ?? '').length >= expected) marks.chatLast = now;

@@ -70,7 +70,7 @@ export function FreeAiPanel({ onBack }: FreeAiPanelProps) {
 
   return (
     <div className="panel agents-panel">
-      <div className="agents-header">
+      <header className="agents-header">
         <div className="agents-avatar">
           <IconSparkles size={17} />
         </div>
@@ -78,12 +78,12 @@ export function FreeAiPanel({ onBack }: FreeAiPanelProps) {
           <div className="agents-title">Free AI</div>
           <div className="agents-sub">chat only · can't edit files or use the browser</div>
         </div>
-        <div className="agents-actions">
+        <div className="agents-chips">
           <button type="button" className="chip" onClick={onBack}>
             ← Back to terminal
           </button>
         </div>
-      </div>
+      </header>
       {body}
     </div>
   );

@@ -1,7 +1,7 @@
 // quorvella-window-smoke: the real window program with a probe. Once the start page has loaded it runs a
 // script in the page that talks to the shell the way the bridge does, prints
 // "QUORVELLA_SMOKE {page: …, asset: …}" and closes the window.
-// Usage: quorvella-window-smoke ASSET_FOLDER OUTSIDE_FILE
+// Usage: quorvella-window-smoke ASSET_FOLDER OUTSIDE_FILE [PDF_WORKER_PATH]
 #include <unistd.h>
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -93,10 +93,20 @@ const viaMessage = (k, id, payload = '{}') => within(new Promise((resolve) => {
 out.message = await viaMessage(key, 77);
 out.messageWrongKey = await viaMessage('not-the-key', 79);
 out.messageBadBody = await viaMessage(key, 81, '{"broken":');
+// pdf.js's worker, started the way the PDF reader starts it: a module worker from the app's own origin. It
+// says "ready" with a byte array once it runs.
+if (pdfWorker) out.pdfWorker = await within(new Promise((resolve) => {
+  const started = new Worker(pdfWorker, { type: 'module', name: 'pdf.js' });
+  const done = (result) => { started.terminate(); resolve(result); };
+  started.onmessage = ({ data }) => {
+    if (data && data.action === 'ready') done({ ready: data.data instanceof Uint8Array, url: new URL(pdfWorker, location.href).href });
+  };
+  started.onerror = (e) => done('error: ' + (e.message || 'the worker did not start'));
+}), 15000);
 return JSON.stringify(out);
 )JS";
 
-std::string asset_folder, outside_file, page_results;
+std::string asset_folder, outside_file, pdf_worker, page_results;
 
 [[noreturn]] void fail(const char* what, GError* error) {
   std::printf("QUORVELLA_SMOKE_FAILED %s: %s\n", what, error ? error->message : "no result");
@@ -109,6 +119,7 @@ GVariant* probe_arguments() {
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "folder", "s", asset_folder.c_str());
   g_variant_dict_insert(&arguments, "outside", "s", outside_file.c_str());
+  g_variant_dict_insert(&arguments, "pdfWorker", "s", pdf_worker.c_str());
   return g_variant_dict_end(&arguments);
 }
 
@@ -157,6 +168,7 @@ int main(int argc, char** argv) {
   }
   asset_folder = argv[1];
   outside_file = argv[2];
+  if (argc > 3) pdf_worker = argv[3];
   qv::platform::RunHooks hooks;
   hooks.prepare = [](qv::App& app) {
     asset_scope(app).admit(asset_folder);
