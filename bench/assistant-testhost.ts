@@ -7,6 +7,8 @@ import type { Page } from 'playwright-core';
 import { aiArgs, makeCertificates, makePdf, openTestPage, startFakeAi, streamed } from '../frontend/e2e/assistantSupport';
 import { launchBrowser, startHost } from '../frontend/e2e/harness';
 
+// An optional argument runs one half: "streaming" or "context".
+const part = process.argv[2];
 const ROUNDS = 5;
 const SENDS = 50;
 const root = mkdtempSync('/var/tmp/quorvella-bench-assistant-');
@@ -75,24 +77,6 @@ async function contextRounds(page: Page, folder: string) {
   );
 }
 
-let reads = 0;
-page.on('request', (request) => {
-  if (/\/ipc\/read_(text_file|file_base64)$/.test(request.url())) reads++;
-});
-
-for (const [folder, what, reference, goal] of [
-  ['Small', '200 small text files', '200 read_text_file calls', 1.3],
-  ['Book', 'a 100-page PDF (60 pages read)', 'pdf.js alone on the same bytes', 1.5],
-] as const) {
-  const rounds = await contextRounds(page, folder);
-  console.log(`buildContext, ${what}, against ${reference} (goal ≤ ${goal}×):`);
-  for (const r of rounds) {
-    console.log(`  ${ms(r.build)} vs ${ms(r.reference)}: ${(r.build / r.reference).toFixed(2)}×; second build ${ms(r.again)}; ${r.length} characters`);
-  }
-  console.log(`  median ratio ${median(rounds.map((r) => r.build / r.reference)).toFixed(2)}×`);
-}
-console.log(`file reads: ${reads} (each round reads the class once for the build and once for the reference)`);
-
 async function sendAndWait(text: string, length: number) {
   await page.evaluate((n) => bench.expect(n), length);
   await page.getByPlaceholder('Message your free AI…').fill(text);
@@ -102,21 +86,49 @@ async function sendAndWait(text: string, length: number) {
   return page.evaluate(() => ({ ...bench.marks }));
 }
 
-const lags: number[] = [];
-for (let i = 0; i < SENDS; i++) {
-  const marks = await sendAndWait(`hello ${i}`, 'Hi there'.length);
-  lags.push(marks.chatFirst - marks.plainFirst);
+async function streaming() {
+  const lags: number[] = [];
+  for (let i = 0; i < SENDS; i++) {
+    const marks = await sendAndWait(`hello ${i}`, 'Hi there'.length);
+    lags.push(marks.chatFirst - marks.plainFirst);
+  }
+  lags.sort((a, b) => a - b);
+  const at = (q: number) => ms(lags[Math.floor(SENDS * q)]);
+  console.log(
+    `first chunk on screen after the plain element, ${SENDS} sends (goal p95 ≤ 16 ms): p50 ${at(0.5)}, p95 ${at(0.95)}, worst ${ms(lags.at(-1)!)}`,
+  );
+  const big = await sendAndWait('a long one', 20000);
+  const plainTime = big.plainLast - big.plainFirst;
+  const chatTime = big.chatLast - big.plainFirst;
+  console.log(
+    `20,000 characters in 5,000 chunks (goal ≤ 2×): plain element ${ms(plainTime)}, chat ${ms(chatTime)}: ${(chatTime / plainTime).toFixed(2)}×`,
+  );
 }
-lags.sort((a, b) => a - b);
-console.log(
-  `first chunk on screen after the plain element, ${SENDS} sends (goal p95 ≤ 16 ms): p50 ${ms(lags[Math.floor(SENDS * 0.5)])}, p95 ${ms(lags[Math.floor(SENDS * 0.95)])}, worst ${ms(lags.at(-1)!)}`,
-);
-const big = await sendAndWait('a long one', 20000);
-const plainTime = big.plainLast - big.plainFirst;
-const chatTime = big.chatLast - big.plainFirst;
-console.log(
-  `20,000 characters in 5,000 chunks (goal ≤ 2×): plain element ${ms(plainTime)}, chat ${ms(chatTime)}: ${(chatTime / plainTime).toFixed(2)}×`,
-);
+
+async function contexts() {
+  let reads = 0;
+  page.on('request', (request) => {
+    if (/\/ipc\/read_(text_file|file_base64)$/.test(request.url())) reads++;
+  });
+  for (const [folder, what, reference, goal] of [
+    ['Small', '200 small text files', '200 read_text_file calls', 1.3],
+    ['Book', 'a 100-page PDF (60 pages read)', 'pdf.js alone on the same bytes', 1.5],
+  ] as const) {
+    const rounds = await contextRounds(page, folder);
+    console.log(`buildContext, ${what}, against ${reference} (goal ≤ ${goal}×):`);
+    for (const r of rounds) {
+      console.log(
+        `  ${ms(r.build)} vs ${ms(r.reference)}: ${(r.build / r.reference).toFixed(2)}×; second build ${ms(r.again)}; ${r.length} characters`,
+      );
+    }
+    console.log(`  median ratio ${median(rounds.map((r) => r.build / r.reference)).toFixed(2)}×`);
+  }
+  console.log(`file reads: ${reads} (each round reads the class once for the build and once for the reference)`);
+}
+
+// The streaming first: on a page that had sent thousands of commands, answers stopped arriving.
+if (part !== 'context') await streaming();
+if (part !== 'streaming') await contexts();
 
 await browser.close();
 await host.stop();

@@ -1,6 +1,7 @@
 // The chat: builds the context for each message, sends it with the conversation, and shows the answer as it
 // streams in, with the waits and fallbacks as a status line.
 import { useEffect, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { backendApi, type ChatMessage, type FileEntry } from '../shared/backendApi';
 import { listen } from '../shared/bridge';
 import { IconFolder, IconSend, IconSparkles } from '../shared/icons';
@@ -55,9 +56,16 @@ export function AiChat({ order, scope, tree, onChangeScope }: AiChatProps) {
         () => {},
       );
     };
+    // The first piece of an answer is shown at once; later pieces are rendered in batches.
+    let answering: string | null = null;
     subscribe<AiChunk>('ai-chunk', (chunk) => {
-      setStatus(null);
-      setMessages((shown) => appendDelta(shown, chunk));
+      const show = () => {
+        setStatus(null);
+        setMessages((shown) => appendDelta(shown, chunk));
+      };
+      if (answering === chunk.id) return show();
+      answering = chunk.id;
+      flushSync(show);
     });
     subscribe<AiWait>('ai-wait', ({ provider, seconds }) => setStatus(`${provider} is busy, retrying in ${seconds}s…`));
     subscribe<AiFallback>('ai-fallback', ({ from, to }) => setStatus(`${from} didn't work, trying ${to}…`));
