@@ -10,8 +10,13 @@ const views = readdirSync(new URL('./index', import.meta.url), { withFileTypes: 
   .filter((entry) => entry.isDirectory() && entry.name !== 'shared' && entry.name !== 'frame')
   .map((entry) => entry.name);
 
-// Views that may also import another view's exports.
-const viewImports = { documents: ['./editors'], study: ['./terminal/ClaudeCodeHelp.tsx'] };
+// The few modules of other views a view may import, relative to index/.
+const viewImports = {
+  documents: ['./editors'],
+  study: ['./terminal/ClaudeCodeHelp.tsx'],
+  terminal: ['./assistant/FreeAiPanel.tsx'],
+  wizard: ['./assistant/ModelList.tsx', './assistant/useAiKeys.ts'],
+};
 
 // The lazily loaded editor modules, outside index/, use the shared code and the editors' own.
 const editorModules = ['DocEditor', 'SlidesEditor', 'GraphEditor', 'exporters'];
@@ -22,7 +27,7 @@ const importZones = [
     target: `./index/${view}`,
     from: './index',
     except: ['./shared', `./${view}`, './configContext.tsx', ...(viewImports[view] ?? [])],
-    message: 'a view imports only itself, shared code and the settings context',
+    message: 'a view imports only itself, shared code, the settings context and the modules listed for it',
   })),
   ...editorModules.map((folder) => ({
     target: `./${folder}`,

@@ -1,7 +1,8 @@
 // quorvella-window-smoke: the real window program with a probe. Once the start page has loaded it runs a
 // script in the page that talks to the shell the way the bridge does, opens the Calendar's add form and
-// edits its date field, prints "QUORVELLA_SMOKE {page: …, asset: …, dateField: …}" and closes the window.
-// Usage: quorvella-window-smoke ASSET_FOLDER OUTSIDE_FILE [SNAPSHOT.png]
+// edits its date field, starts pdf.js's worker when its path is given, prints
+// "QUORVELLA_SMOKE {page: …, asset: …, dateField: …}" and closes the window.
+// Usage: quorvella-window-smoke ASSET_FOLDER OUTSIDE_FILE [PDF_WORKER_PATH|- [SNAPSHOT.png]]
 // With SNAPSHOT.png it first saves the view as it shows the add form.
 #include <unistd.h>
 #include <gtk/gtk.h>
@@ -94,6 +95,16 @@ const viaMessage = (k, id, payload = '{}') => within(new Promise((resolve) => {
 out.message = await viaMessage(key, 77);
 out.messageWrongKey = await viaMessage('not-the-key', 79);
 out.messageBadBody = await viaMessage(key, 81, '{"broken":');
+// pdf.js's worker, started the way the PDF reader starts it: a module worker from the app's own origin. It
+// says "ready" with a byte array once it runs.
+if (pdfWorker) out.pdfWorker = await within(new Promise((resolve) => {
+  const started = new Worker(pdfWorker, { type: 'module', name: 'pdf.js' });
+  const done = (result) => { started.terminate(); resolve(result); };
+  started.onmessage = ({ data }) => {
+    if (data && data.action === 'ready') done({ ready: data.data instanceof Uint8Array, url: new URL(pdfWorker, location.href).href });
+  };
+  started.onerror = (e) => done('error: ' + (e.message || 'the worker did not start'));
+}), 15000);
 return JSON.stringify(out);
 )JS";
 
@@ -132,7 +143,7 @@ input.focus();
 return JSON.stringify(out);
 )JS";
 
-std::string asset_folder, outside_file, snapshot_file, page_results, asset_results;
+std::string asset_folder, outside_file, pdf_worker, snapshot_file, page_results, asset_results;
 
 [[noreturn]] void fail(const char* what, GError* error) {
   std::printf("QUORVELLA_SMOKE_FAILED %s: %s\n", what, error ? error->message : "no result");
@@ -145,6 +156,7 @@ GVariant* probe_arguments() {
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "folder", "s", asset_folder.c_str());
   g_variant_dict_insert(&arguments, "outside", "s", outside_file.c_str());
+  g_variant_dict_insert(&arguments, "pdfWorker", "s", pdf_worker.c_str());
   return g_variant_dict_end(&arguments);
 }
 
@@ -213,12 +225,13 @@ gboolean time_out(gpointer) { fail("time-out", nullptr); }
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s ASSET_FOLDER OUTSIDE_FILE [SNAPSHOT.png]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s ASSET_FOLDER OUTSIDE_FILE [PDF_WORKER_PATH|- [SNAPSHOT.png]]\n", argv[0]);
     return 2;
   }
   asset_folder = argv[1];
   outside_file = argv[2];
-  if (argc > 3) snapshot_file = argv[3];
+  if (argc > 3 && std::string(argv[3]) != "-") pdf_worker = argv[3];
+  if (argc > 4) snapshot_file = argv[4];
   qv::platform::RunHooks hooks;
   hooks.prepare = [](qv::App& app) {
     asset_scope(app).admit(asset_folder);

@@ -37,9 +37,11 @@ std::string local_date_key() {
   return key;
 }
 
-json smoke_results(const WindowSession& session, const fs::path& folder, const fs::path& outside) {
+json smoke_results(const WindowSession& session, const fs::path& folder, const fs::path& outside,
+                   const std::string& pdf_worker = "") {
   const auto [out, status] = run_and_read(session.prefix() + "timeout 90 " QUORVELLA_WINDOW_SMOKE " " +
-                                          folder.string() + " " + outside.string() + " 2>/dev/null");
+                                          folder.string() + " " + outside.string() + " " + pdf_worker +
+                                          " 2>/dev/null");
   EXPECT_EQ(status, 0) << "closing the window ends the program with status 0";
   const auto at = out.find("QUORVELLA_SMOKE ");
   if (at == std::string::npos) {
@@ -157,6 +159,28 @@ TEST(WindowSmoke, PrintsAnEmptyWindowAndWritesWaitingSavesAtClose) {
     // Printing writes nothing into the workspace.
     EXPECT_EQ(std::distance(fs::directory_iterator(ws), fs::directory_iterator()), written ? 1 : 0);
   }
+}
+
+// The page's path of pdf.js's worker in the page's build, or nothing when the page reads no PDFs.
+std::string pdf_worker_path() {
+  for (const auto& entry : fs::directory_iterator(fs::path(QUORVELLA_DIST_DIR) / "assets")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("pdf.worker") && name.ends_with(".mjs")) return "/assets/" + name;
+  }
+  return "";
+}
+
+// If the worker cannot start, pdf.js silently runs it on the page's own thread, which freezes the window on
+// a long PDF: the worker must start in WebKitGTK, as a module worker from the app's origin, under its policy.
+TEST(WindowSmoke, PdfWorkerStartsAsAModuleWorker) {
+  const std::string worker = pdf_worker_path();
+  if (worker.empty()) GTEST_SKIP() << "the page's build holds no PDF reader";
+  WindowSession session;
+  test::TempDir files;
+  fs::create_directories(files / "admitted");
+  test::write_file(files / "outside.txt", "x");
+  const json r = smoke_results(session, files / "admitted", files / "outside.txt", worker);
+  EXPECT_EQ(r["page"]["pdfWorker"], json({{"ready", true}, {"url", "quorvella://localhost" + worker}}));
 }
 
 // The shipped program: a second launch hands over to the running one and ends with status 0 before it
