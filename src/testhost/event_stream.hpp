@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "base/glib_handle.hpp"
 #include "core/events.hpp"
@@ -12,11 +14,16 @@ typedef struct _SoupServerMessage SoupServerMessage;
 namespace qv::testhost {
 // The page's events as one server-sent event stream per connected client. An event counts as delivered
 // once every client has written it to its socket, or at once when no client listens (it is then lost).
+// A client that names itself and its paced events when it connects holds each paced event until it reports
+// it taken (as the window waits for the page's handlers), or until its stream closes.
 class EventStream : public PageChannel {
  public:
   explicit EventStream(EventHub& hub) : hub_(hub) {}
-  void open(SoupServerMessage* message);
+  // `client` and `paced` (comma-separated event names) are empty for a client that reports nothing.
+  void open(SoupServerMessage* message, const std::string& client, const std::string& paced);
   void send_event(std::uint64_t seq, const std::string& name, const std::string& payload) override;
+  // The events that `client` has taken.
+  void taken(const std::string& client, const std::vector<std::uint64_t>& seqs);
 
  private:
   struct Client {
@@ -24,6 +31,9 @@ class EventStream : public PageChannel {
     GObjectPtr<SoupServerMessage> message;
     std::deque<std::uint64_t> unwritten;
     bool greeted = false;
+    std::string name;
+    std::set<std::string> paced;
+    std::set<std::uint64_t> untaken;
   };
   static void on_wrote_chunk(SoupServerMessage* message, void* client);
   static void on_gone(SoupServerMessage* message, void* client);
