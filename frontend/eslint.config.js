@@ -11,7 +11,11 @@ const views = readdirSync(new URL('./index', import.meta.url), { withFileTypes: 
   .map((entry) => entry.name);
 
 // Views that may also import another view's exports.
-const viewImports = { documents: ['./editors'], study: ['./terminal/ClaudeCodeHelp.tsx'] };
+const viewImports = {
+  documents: ['./editors'],
+  study: ['./terminal/ClaudeCodeHelp.tsx'],
+  terminal: ['./assistant/FreeAiPanel.tsx'],
+};
 
 // The lazily loaded editor modules, outside index/, use the shared code and the editors' own.
 const editorModules = ['DocEditor', 'SlidesEditor', 'GraphEditor', 'exporters'];
