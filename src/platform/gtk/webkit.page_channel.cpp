@@ -7,29 +7,14 @@
 #include "base/glib_handle.hpp"
 
 namespace qv::platform {
-struct WebKitPageChannel::Call {
+namespace {
+struct Call {
   WebKitPageChannel* channel;
   std::uint64_t seq;
   std::uint64_t page;
 };
 
-WebKitPageChannel::WebKitPageChannel(EventHub& events, WebKitWebView* view) : events_(events), view_(view) {
-  g_signal_connect(view, "load-changed", G_CALLBACK(&WebKitPageChannel::load_changed), this);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&WebKitPageChannel::process_gone), this);
-}
-
-void WebKitPageChannel::send_event(std::uint64_t seq, const std::string& name, const std::string& payload) {
-  // The body of an async function: a promise it answers is awaited before the call finishes.
-  const std::string body = "const q = window.__QUORVELLA__;\n"
-                           "return q && q.dispatchEvent ? q.dispatchEvent(" +
-                           std::to_string(seq) + ", " + json(name).dump() + ", " + payload + ") : undefined;";
-  sent_.push_back({seq, false});
-  webkit_web_view_call_async_javascript_function(view_, body.c_str(), static_cast<gssize>(body.size()), nullptr,
-                                                 nullptr, nullptr, nullptr, &WebKitPageChannel::call_finished,
-                                                 new Call{this, seq, page_});
-}
-
-void WebKitPageChannel::call_finished(GObject* view, GAsyncResult* result, gpointer call_ptr) {
+void call_finished(GObject* view, GAsyncResult* result, gpointer call_ptr) {
   auto* call = static_cast<Call*>(call_ptr);
   // Neither the value nor an error matters (a handler that throws still releases the event).
   GErrorSlot failure;
@@ -39,12 +24,29 @@ void WebKitPageChannel::call_finished(GObject* view, GAsyncResult* result, gpoin
   delete call;
 }
 
-void WebKitPageChannel::load_changed(WebKitWebView*, int load_event, gpointer self) {
-  if (load_event == WEBKIT_LOAD_COMMITTED) static_cast<WebKitPageChannel*>(self)->release_page();
+void load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer channel) {
+  if (load_event == WEBKIT_LOAD_COMMITTED) static_cast<WebKitPageChannel*>(channel)->release_page();
 }
 
-void WebKitPageChannel::process_gone(WebKitWebView*, int, gpointer self) {
-  static_cast<WebKitPageChannel*>(self)->release_page();
+void process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer channel) {
+  static_cast<WebKitPageChannel*>(channel)->release_page();
+}
+}  // namespace
+
+WebKitPageChannel::WebKitPageChannel(EventHub& events, WebKitWebView* view) : events_(events), view_(view) {
+  g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(process_gone), this);
+}
+
+void WebKitPageChannel::send_event(std::uint64_t seq, const std::string& name, const std::string& payload) {
+  // The body of an async function: a promise it answers is awaited before the call finishes.
+  const std::string body = "const q = window.__QUORVELLA__;\n"
+                           "return q && q.dispatchEvent ? q.dispatchEvent(" +
+                           std::to_string(seq) + ", " + json(name).dump() + ", " + payload + ") : undefined;";
+  sent_.push_back({seq, false});
+  webkit_web_view_call_async_javascript_function(view_, body.c_str(), static_cast<gssize>(body.size()), nullptr,
+                                                 nullptr, nullptr, nullptr, call_finished,
+                                                 new Call{this, seq, page_});
 }
 
 void WebKitPageChannel::settle(std::uint64_t seq, std::uint64_t page) {

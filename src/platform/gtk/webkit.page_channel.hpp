@@ -15,18 +15,16 @@ class WebKitPageChannel : public PageChannel {
  public:
   WebKitPageChannel(EventHub& events, WebKitWebView* view);
   void send_event(std::uint64_t seq, const std::string& name, const std::string& payload) override;
+  // From the view's callbacks: the call that carried `seq` to document `page` has finished; the view has
+  // committed another document or lost its web process.
+  void settle(std::uint64_t seq, std::uint64_t page);
+  void release_page();
 
  private:
   struct Sent {
     std::uint64_t seq;
     bool settled;
   };
-  struct Call;
-  static void call_finished(GObject* view, GAsyncResult* result, gpointer call);
-  static void load_changed(WebKitWebView* view, int load_event, gpointer self);
-  static void process_gone(WebKitWebView* view, int reason, gpointer self);
-  void settle(std::uint64_t seq, std::uint64_t page);
-  void release_page();
   void report_settled();
 
   EventHub& events_;
