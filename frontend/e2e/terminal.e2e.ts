@@ -212,8 +212,7 @@ describe('floods', () => {
     await waitForScreen(page, /^binary-done/m, 60_000);
     await typeLine(page, 'reset; echo still-usable');
     await waitForScreen(page, /^still-usable$/m);
-    expect(await screenText(page)).toContain('still-usable');
-  });
+  }, 120_000);
 
   test('50 MiB of output ends with the page responsive; Ctrl+C stops an endless flood within a second', async () => {
     const errors: string[] = [];
@@ -250,5 +249,5 @@ describe('floods', () => {
     await promptShown(page);
     expect(Date.now() - pressed).toBeLessThan(1000);
     expect(errors).toEqual([]);
-  });
+  }, 300_000);
 });

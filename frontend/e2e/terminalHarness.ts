@@ -31,7 +31,7 @@ export async function openTerminal(
     writeFileSync(join(bin, name), fakeProgram(name));
     chmodSync(join(bin, name), 0o755);
   }
-  writeFileSync(join(host.home, '.bash_profile'), `export PATH="$HOME/bin:$PATH"\nPS1='${PROMPT}'\nunset PROMPT_COMMAND\n`);
+  writeFileSync(join(host.home, '.bash_profile'), `export PATH="$HOME/bin:$PATH"\nPS1='${PROMPT}'\nunset PROMPT_COMMAND HISTFILE\n`);
   const { context, page } = await openPage(browser, host, '/', async (p) => {
     p.on('console', (m) => isPageError(m.type(), m.text()) && console.error(`console error: ${m.text()}`));
     await prepare?.(p);

@@ -3,6 +3,8 @@ import type { ITerminalOptions } from '@xterm/xterm';
 export const TERMINAL_FONT_FAMILY = "'Space Mono', 'JetBrains Mono', Consolas, monospace";
 
 export const TERMINAL_OPTIONS: ITerminalOptions = {
+  // Binary output would otherwise log one console error per bad sequence, thousands a second.
+  logLevel: 'off',
   convertEol: true,
   fontSize: 13.5,
   fontFamily: TERMINAL_FONT_FAMILY,
