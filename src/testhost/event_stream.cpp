@@ -43,12 +43,41 @@ void EventStream::send_event(std::uint64_t seq, const std::string& name, const s
   const std::string frame = "id: " + std::to_string(seq) + "\nevent: " + name + "\ndata: " + payload + "\n\n";
   pending_.push_back(seq);
   for (auto& client : clients_) {
-    client.unwritten.push_back(seq);
     if (client.paced.count(name)) client.untaken.insert(seq);
-    soup_message_body_append(soup_server_message_get_response_body(client.message.get()), SOUP_MEMORY_COPY,
-                             frame.data(), frame.size());
-    soup_server_message_unpause(client.message.get());
+    append(client, frame, seq);
   }
+  keep_pinging();
+}
+
+void EventStream::append(Client& client, const std::string& chunk, std::uint64_t seq) {
+  client.unwritten.push_back(seq);
+  soup_message_body_append(soup_server_message_get_response_body(client.message.get()), SOUP_MEMORY_COPY,
+                           chunk.data(), chunk.size());
+  soup_server_message_unpause(client.message.get());
+}
+
+EventStream::~EventStream() {
+  if (ping_source_) g_source_remove(ping_source_);
+}
+
+void EventStream::keep_pinging() {
+  if (ping_source_) return;
+  if (std::none_of(clients_.begin(), clients_.end(), [](const Client& c) { return !c.untaken.empty(); })) return;
+  ping_source_ = g_timeout_add_seconds(1, &EventStream::ping_holders, this);
+}
+
+int EventStream::ping_holders(void* self_ptr) {
+  auto* self = static_cast<EventStream*>(self_ptr);
+  static const std::string ping = ":\n\n";
+  bool holding = false;
+  for (auto& client : self->clients_) {
+    if (client.untaken.empty()) continue;
+    holding = true;
+    self->append(client, ping, 0);
+  }
+  if (holding) return G_SOURCE_CONTINUE;
+  self->ping_source_ = 0;
+  return G_SOURCE_REMOVE;
 }
 
 void EventStream::taken(const std::string& client_name, const std::vector<std::uint64_t>& seqs) {
@@ -83,7 +112,8 @@ void EventStream::report_progress() {
   while (!pending_.empty()) {
     const std::uint64_t seq = pending_.front();
     const bool held = std::any_of(clients_.begin(), clients_.end(), [&](const Client& c) {
-      return (!c.unwritten.empty() && c.unwritten.front() <= seq) || (!c.untaken.empty() && *c.untaken.begin() <= seq);
+      auto unwritten = std::find_if(c.unwritten.begin(), c.unwritten.end(), [](std::uint64_t s) { return s != 0; });
+      return (unwritten != c.unwritten.end() && *unwritten <= seq) || (!c.untaken.empty() && *c.untaken.begin() <= seq);
     });
     if (held) break;
     pending_.pop_front();

@@ -19,6 +19,9 @@ namespace qv::testhost {
 class EventStream : public PageChannel {
  public:
   explicit EventStream(EventHub& hub) : hub_(hub) {}
+  ~EventStream();
+  EventStream(const EventStream&) = delete;
+  EventStream& operator=(const EventStream&) = delete;
   // `client` and `paced` (comma-separated event names) are empty for a client that reports nothing.
   void open(SoupServerMessage* message, const std::string& client, const std::string& paced);
   void send_event(std::uint64_t seq, const std::string& name, const std::string& payload) override;
@@ -29,7 +32,7 @@ class EventStream : public PageChannel {
   struct Client {
     EventStream* owner;
     GObjectPtr<SoupServerMessage> message;
-    std::deque<std::uint64_t> unwritten;
+    std::deque<std::uint64_t> unwritten;  // chunks in the socket's queue: event seqs, 0 for a ping
     bool greeted = false;
     std::string name;
     std::set<std::string> paced;
@@ -37,10 +40,16 @@ class EventStream : public PageChannel {
   };
   static void on_wrote_chunk(SoupServerMessage* message, void* client);
   static void on_gone(SoupServerMessage* message, void* client);
+  static int ping_holders(void* self);
+  void append(Client& client, const std::string& chunk, std::uint64_t seq);
+  void keep_pinging();
   void report_progress();
 
   EventHub& hub_;
   std::list<Client> clients_;
   std::deque<std::uint64_t> pending_;  // sent but not yet written by every client
+  // While a client holds untaken events, a comment goes to it every second: only a write notices that a
+  // client has gone, and a gone client must let go of what it holds.
+  unsigned ping_source_ = 0;
 };
 }  // namespace qv::testhost
