@@ -53,6 +53,8 @@ const browser = await chromium.launch({
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'],
 });
 const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+page.on('crash', () => console.error('the page crashed'));
+page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
 await page.route((target) => target.hostname !== '127.0.0.1', (route) => route.abort());
 await page.goto(url);
 await page.locator('[data-tour="tab-terminal"]').click();
@@ -97,7 +99,9 @@ async function echoTimes(mode) {
   await page.waitForTimeout(mode === 'flood' ? 1000 : 200);
   const times = [];
   for (let n = 1; n <= keys; n++) {
-    await page.evaluate((m) => (window.benchPending = window.benchMark(m)), `[[K${n}:`);
+    await page.evaluate((m) => {
+      window.benchPending = window.benchMark(m);
+    }, `[[K${n}:`);
     await page.keyboard.press('k');
     times.push(await page.evaluate(async () => (await window.benchPending) - window.benchKeydown));
   }
