@@ -71,11 +71,12 @@ test('a reporting client holds a flood at 16 untaken events until it reports the
   expect(stream.seqs.length).toBeGreaterThan(held);
   expect(stream.seqs.length).toBeLessThanOrEqual(held + 8);
 
-  // A client gone releases what it held, so the output flows on to the other listeners.
+  // A client gone releases what it held, so the output flows on to the other listeners (the host notices
+  // the close at its next ping, within a few seconds).
   const free = openStream('', () => id);
   await free.opened;
   stream.close();
-  await pause(1000);
+  for (let waited = 0; waited < 8000 && free.seqs.length <= 100; waited += 250) await pause(250);
   expect(free.seqs.length).toBeGreaterThan(100);
   free.close();
   await host.invoke('pty_close', { id });
