@@ -2,7 +2,7 @@
 // taken from the test host's event stream, beside a plain `cat` of the same file through a bare pseudo
 // terminal to /dev/null. Checks that no byte is lost or reordered (SHA-256) and reports the test host's
 // peak memory.
-// Usage: node bench/pty-output-testhost.mjs [BUILD_DIR] [MIB]
+// Usage: node bench/pty-output-testhost.mjs [BUILD_DIR] [MIB] [FILE]   (FILE: use this file instead of MIB)
 import { spawn, spawnSync } from 'node:child_process';
 import { createHash, randomBytes } from 'node:crypto';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const build = resolve(process.argv[2] ?? join(root, 'build'));
-const mib = Number(process.argv[3] ?? 100);
+const given = process.argv[4] ? resolve(process.argv[4]) : null;
 
 const scratch = mkdtempSync('/var/tmp/quorvella-bench-');
 const workspace = join(scratch, 'workspace');
@@ -25,8 +25,9 @@ writeFileSync(
 );
 
 // Printable text in lines, so the page's UTF-8 text equals the file's bytes.
-const file = join(workspace, 'big.txt');
-{
+const file = given ?? join(workspace, 'big.txt');
+if (!given) {
+  const mib = Number(process.argv[3] ?? 100);
   const line = 64;
   const lines = Math.floor((mib * 1024 * 1024) / (line + 1));
   const text = randomBytes((lines * line * 3) / 4).toString('base64');
@@ -35,6 +36,7 @@ const file = join(workspace, 'big.txt');
   writeFileSync(file, parts.join(''));
 }
 const content = readFileSync(file);
+const mib = content.length / (1024 * 1024);
 const expected = createHash('sha256').update(content).digest('hex');
 
 function plainCat() {
@@ -155,7 +157,7 @@ rmSync(scratch, { recursive: true, force: true });
 
 const intact = received === content.length && hash.digest('hex') === expected;
 const rate = (bytes, seconds) => (bytes / seconds / (1024 * 1024)).toFixed(1);
-console.log(`pty output through the test host: ${mib} MiB in ${sessionSeconds.toFixed(2)} s, ${rate(content.length, sessionSeconds)} MiB/s, ${events} events`);
+console.log(`pty output through the test host: ${mib.toFixed(1)} MiB in ${sessionSeconds.toFixed(2)} s, ${rate(content.length, sessionSeconds)} MiB/s, ${events} events`);
 console.log(`plain cat through a bare pseudo terminal: ${plainSeconds.toFixed(2)} s, ${rate(content.length, plainSeconds)} MiB/s`);
 console.log(`test host peak memory (VmHWM): ${(Number(peak) / 1024).toFixed(1)} MiB`);
 console.log(`bytes ${intact ? 'intact' : 'LOST OR REORDERED'}: ${received} of ${content.length}, sha256 ${intact ? 'matches' : 'differs'}`);

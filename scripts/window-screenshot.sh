@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Screenshot of the real window: starts `quorvella` on a fresh Xvfb display with a settings file that has
-# the first-run set-up done, waits, and writes the screen as PNG. With DATA_DIR, its files become the
-# workspace's data files (.quorvella/calendar.json, ...).
-# Usage: scripts/window-screenshot.sh BUILD_DIR OUT.png [SECONDS] [DATA_DIR]
+# the first-run set-up done, waits, runs ACTIONS (a shell script, for example xdotool commands, with DISPLAY
+# set) when given, and writes the screen as PNG. With DATA_DIR, its files become the workspace's data files
+# (.quorvella/calendar.json, ...); "-" stands for none.
+# Usage: scripts/window-screenshot.sh BUILD_DIR OUT.png [SECONDS] [DATA_DIR|-] [ACTIONS]
 set -euo pipefail
 build=$(realpath "$1")
 out=$(realpath "$2")
 wait_s=${3:-6}
 data=${4:-}
+[ "$data" = "-" ] && data=''
+actions=${5:+$(realpath "$5")}
 work=$(mktemp -d /var/tmp/quorvella-shot-XXXXXX)
 # The web view's sandbox wants the runtime folder outside /var/tmp.
 run=$(mktemp -d /tmp/quorvella-run-XXXXXX)
 app='' xvfb=''
-trap '[ -n "$app" ] && kill -- -"$app" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait; rm -rf "$work" "$run"' EXIT
+trap '[ -n "$app" ] && kill -- -"$app" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait; rm -rf "$work" "$run" 2>/dev/null || { sleep 1; rm -rf "$work" "$run"; }' EXIT
 mkdir -p "$work/home/.config/app.quorvella.desktop" "$work/home/Documents/Quorvella" "$work/fb"
 printf '{"workspaceDir": "%s", "setupComplete": true, "tutorialComplete": true}' "$work/home/Documents/Quorvella" \
   >"$work/home/.config/app.quorvella.desktop/config.json"
@@ -27,4 +30,5 @@ env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/
 app=$!
 sleep "$wait_s"
 kill -0 "$app" 2>/dev/null || { echo "quorvella ended early" >&2; exit 1; }
+[ -n "$actions" ] && DISPLAY="$display" bash "$actions"
 python3 "$(dirname "$0")/xwd_to_png.py" "$work/fb/Xvfb_screen0" "$out"

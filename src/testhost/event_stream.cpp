@@ -3,9 +3,20 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <sstream>
 
 namespace qv::testhost {
-void EventStream::open(SoupServerMessage* message) {
+namespace {
+std::set<std::string> event_names(const std::string& list) {
+  std::set<std::string> names;
+  std::istringstream in(list);
+  for (std::string name; std::getline(in, name, ',');)
+    if (!name.empty()) names.insert(name);
+  return names;
+}
+}  // namespace
+
+void EventStream::open(SoupServerMessage* message, const std::string& client_name, const std::string& paced) {
   soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
@@ -16,7 +27,8 @@ void EventStream::open(SoupServerMessage* message) {
   soup_message_body_set_accumulate(body, FALSE);
   static const char hello[] = ": connected\n\n";
   soup_message_body_append(body, SOUP_MEMORY_STATIC, hello, sizeof hello - 1);
-  clients_.push_back({this, GObjectPtr<SoupServerMessage>::borrow(message), {}, false});
+  clients_.push_back({this, GObjectPtr<SoupServerMessage>::borrow(message), {}, false, client_name,
+                      client_name.empty() ? std::set<std::string>{} : event_names(paced), {}});
   Client* client = &clients_.back();
   g_signal_connect(message, "wrote-chunk", G_CALLBACK(&EventStream::on_wrote_chunk), client);
   g_signal_connect(message, "finished", G_CALLBACK(&EventStream::on_gone), client);
@@ -31,11 +43,49 @@ void EventStream::send_event(std::uint64_t seq, const std::string& name, const s
   const std::string frame = "id: " + std::to_string(seq) + "\nevent: " + name + "\ndata: " + payload + "\n\n";
   pending_.push_back(seq);
   for (auto& client : clients_) {
-    client.unwritten.push_back(seq);
-    soup_message_body_append(soup_server_message_get_response_body(client.message.get()), SOUP_MEMORY_COPY,
-                             frame.data(), frame.size());
-    soup_server_message_unpause(client.message.get());
+    if (client.paced.count(name)) client.untaken.insert(seq);
+    append(client, frame, seq);
   }
+  keep_pinging();
+}
+
+void EventStream::append(Client& client, const std::string& chunk, std::uint64_t seq) {
+  client.unwritten.push_back(seq);
+  soup_message_body_append(soup_server_message_get_response_body(client.message.get()), SOUP_MEMORY_COPY,
+                           chunk.data(), chunk.size());
+  soup_server_message_unpause(client.message.get());
+}
+
+EventStream::~EventStream() {
+  if (ping_source_) g_source_remove(ping_source_);
+}
+
+void EventStream::keep_pinging() {
+  if (ping_source_) return;
+  if (std::none_of(clients_.begin(), clients_.end(), [](const Client& c) { return !c.untaken.empty(); })) return;
+  ping_source_ = g_timeout_add_seconds(1, &EventStream::ping_holders, this);
+}
+
+int EventStream::ping_holders(void* self_ptr) {
+  auto* self = static_cast<EventStream*>(self_ptr);
+  static const std::string ping = ":\n\n";
+  bool holding = false;
+  for (auto& client : self->clients_) {
+    if (client.untaken.empty()) continue;
+    holding = true;
+    self->append(client, ping, 0);
+  }
+  if (holding) return G_SOURCE_CONTINUE;
+  self->ping_source_ = 0;
+  return G_SOURCE_REMOVE;
+}
+
+void EventStream::taken(const std::string& client_name, const std::vector<std::uint64_t>& seqs) {
+  for (auto& client : clients_) {
+    if (client.name != client_name) continue;
+    for (std::uint64_t seq : seqs) client.untaken.erase(seq);
+  }
+  report_progress();
 }
 
 void EventStream::on_wrote_chunk(SoupServerMessage*, void* client_ptr) {
@@ -62,7 +112,8 @@ void EventStream::report_progress() {
   while (!pending_.empty()) {
     const std::uint64_t seq = pending_.front();
     const bool held = std::any_of(clients_.begin(), clients_.end(), [&](const Client& c) {
-      return !c.unwritten.empty() && c.unwritten.front() <= seq;
+      auto unwritten = std::find_if(c.unwritten.begin(), c.unwritten.end(), [](std::uint64_t s) { return s != 0; });
+      return (unwritten != c.unwritten.end() && *unwritten <= seq) || (!c.untaken.empty() && *c.untaken.begin() <= seq);
     });
     if (held) break;
     pending_.pop_front();

@@ -34,6 +34,11 @@ void reply(SoupServerMessage* message, int status, const std::string& type, cons
   soup_server_message_set_response(message, type.c_str(), SOUP_MEMORY_COPY, body.data(), body.size());
 }
 
+std::string query_value(GHashTable* query, const char* name) {
+  const char* value = query ? static_cast<const char*>(g_hash_table_lookup(query, name)) : nullptr;
+  return value ? value : "";
+}
+
 std::string request_body(SoupServerMessage* message) {
   SoupMessageBody* body = soup_server_message_get_request_body(message);
   GBytes* bytes = soup_message_body_flatten(body);
@@ -86,8 +91,8 @@ bool HttpServer::from_own_origin(SoupServerMessage* message) const {
 
 bool HttpServer::has_key(SoupServerMessage* message, GHashTable* query) const {
   if (header(message, ipc::key_header) == key_) return true;
-  const char* from_query = query ? static_cast<const char*>(g_hash_table_lookup(query, "key")) : nullptr;
-  return from_query && key_ == from_query;
+  const std::string from_query = query_value(query, "key");
+  return !from_query.empty() && key_ == from_query;
 }
 
 void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* path_c, GHashTable* query, void* self_ptr) {
@@ -102,7 +107,11 @@ void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* pat
   }
   if (path == "/events" && method == "GET") {
     if (!self->has_key(message, query)) return drop(message);
-    return self->events_.open(message);
+    return self->events_.open(message, query_value(query, "client"), query_value(query, "paced"));
+  }
+  if (path == "/events/taken" && method == "POST") {
+    if (!self->has_key(message, nullptr)) return drop(message);
+    return self->serve_events_taken(message);
   }
   if (path.rfind("/test/", 0) == 0) {
     if (!self->has_key(message, nullptr)) return drop(message);
@@ -141,6 +150,19 @@ void HttpServer::serve_ipc(SoupServerMessage* message, const std::string& comman
   auto args = ipc::read_arguments(command, request_body(message));
   if (!args) return respond(Answer::error(args.error()), 0);
   handle_page_request(app_, services_, Request{command, *std::move(args), std::move(respond)});
+}
+
+// {client, seqs}: the paced events the page has taken.
+void HttpServer::serve_events_taken(SoupServerMessage* message) {
+  const json report = json::parse(request_body(message), nullptr, false);
+  if (!report.is_object() || !report.contains("client") || !report["client"].is_string() ||
+      !report.contains("seqs") || !report["seqs"].is_array())
+    return reply(message, SOUP_STATUS_BAD_REQUEST, "text/plain", "expected {client, seqs}");
+  std::vector<std::uint64_t> seqs;
+  for (const auto& seq : report["seqs"])
+    if (seq.is_number_unsigned()) seqs.push_back(seq.get<std::uint64_t>());
+  events_.taken(report["client"].get<std::string>(), seqs);
+  reply(message, SOUP_STATUS_OK, "application/json", "null");
 }
 
 void HttpServer::serve_asset(SoupServerMessage* message, const std::string& encoded_path) {

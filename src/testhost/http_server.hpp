@@ -27,6 +27,7 @@ class HttpServer {
   bool has_key(SoupServerMessage* message, GHashTable* query) const;
   void serve_page(SoupServerMessage* message, const std::string& path);
   void serve_ipc(SoupServerMessage* message, const std::string& command);
+  void serve_events_taken(SoupServerMessage* message);
   void serve_asset(SoupServerMessage* message, const std::string& encoded_path);
   void serve_test_control(SoupServerMessage* message, const std::string& what);
 

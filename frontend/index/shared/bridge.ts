@@ -1,13 +1,14 @@
 // The page's one door to the back end. One module, two transports, chosen by the origin the page came from:
 // the window's own schemes (quorvella:, ipc:, asset:), or the test host's HTTP server on 127.0.0.1.
-import { BACKEND_EVENTS, IPC_HEADERS } from './protocol';
+import { BACKEND_EVENTS, EVENT_STREAM, IPC_HEADERS, PACED_EVENTS } from './protocol';
 
 export type EventMessage<T = unknown> = { event: string; id: number; payload: T };
-type Handler = (message: EventMessage<any>) => void;
+// A handler of a paced event may answer a promise: the event counts as taken once it settles.
+type Handler = (message: EventMessage<any>) => unknown;
 
 type ShellGlobals = {
   key: string;
-  dispatchEvent?: (seq: number, name: string, payload: unknown) => void;
+  dispatchEvent?: (seq: number, name: string, payload: unknown) => Promise<void> | undefined;
   callback?: (id: number, ok: boolean, value: unknown, eventsThrough: number) => void;
   // For the shell's injected scripts (the opener's link clicks).
   invoke?: typeof invoke;
@@ -33,11 +34,19 @@ const seqWaiters: Array<{ seq: number; done: () => void }> = [];
 let useMessageChannel = false;
 const pendingCallbacks = new Map<number, (ok: boolean, value: unknown, eventsThrough: number) => void>();
 
-function deliver(seq: number, name: string, payload: unknown) {
+const isThenable = (value: unknown): value is PromiseLike<unknown> =>
+  typeof (value as PromiseLike<unknown> | null)?.then === 'function';
+
+// Runs every handler of the event. For a paced event it answers the promise that all handlers have settled,
+// which the shell waits for before it counts the event taken; a handler that throws or rejects settles too.
+function deliver(seq: number, name: string, payload: unknown): Promise<void> | undefined {
   if (seq > lastSeenSeq) lastSeenSeq = seq;
+  const paced = PACED_EVENTS.includes(name);
+  const unsettled: Promise<unknown>[] = [];
   for (const [id, handler] of handlers.get(name) ?? []) {
     try {
-      handler({ event: name, id, payload });
+      const result = handler({ event: name, id, payload });
+      if (paced && isThenable(result)) unsettled.push(Promise.resolve(result).catch((error) => console.error(error)));
     } catch (error) {
       console.error(error);
     }
@@ -45,6 +54,7 @@ function deliver(seq: number, name: string, payload: unknown) {
   for (let i = seqWaiters.length - 1; i >= 0; i--) {
     if (seqWaiters[i].seq <= lastSeenSeq) seqWaiters.splice(i, 1)[0].done();
   }
+  return unsettled.length ? Promise.all(unsettled).then(() => undefined) : undefined;
 }
 
 function eventsSeen(seq: number): Promise<void> {
@@ -60,16 +70,55 @@ function eventsSeen(seq: number): Promise<void> {
   });
 }
 
-// Test host: one server-sent event stream, with a listener for each event name ever asked for.
+// Test host: one server-sent event stream, with a listener for each event name ever asked for. The page
+// reports the paced events it has taken, so the host holds the back end's output as the window does.
 let eventSource: EventSource | null = null;
 const streamNames = new Set<string>();
+const streamClient = Array.from(crypto.getRandomValues(new Uint8Array(12)), (b) => b.toString(16).padStart(2, '0')).join('');
+const takenSeqs: number[] = [];
+let reportingTaken = false;
+
+async function reportTaken(seq: number) {
+  takenSeqs.push(seq);
+  if (reportingTaken) return;
+  reportingTaken = true;
+  // One report in flight; what is taken meanwhile goes in the next.
+  while (takenSeqs.length) {
+    const seqs = takenSeqs.splice(0);
+    try {
+      await fetch(EVENT_STREAM.takenPath, {
+        method: 'POST',
+        body: JSON.stringify({ client: streamClient, seqs }),
+        headers: { 'Content-Type': 'application/json', [IPC_HEADERS.key]: globals().key },
+      });
+    } catch {
+      // The host lets go of a client's events when its stream closes.
+    }
+  }
+  reportingTaken = false;
+}
+
+function openEventSource(): EventSource {
+  const query = new URLSearchParams({
+    key: globals().key,
+    [EVENT_STREAM.clientParam]: streamClient,
+    [EVENT_STREAM.pacedParam]: PACED_EVENTS.join(','),
+  });
+  return new EventSource(`${EVENT_STREAM.path}?${query}`);
+}
+
 function streamEvent(name: string) {
   if (isWindowShell() || streamNames.has(name)) return;
-  if (!eventSource) eventSource = new EventSource(`/events?key=${encodeURIComponent(globals().key)}`);
+  eventSource ??= openEventSource();
   streamNames.add(name);
+  const paced = PACED_EVENTS.includes(name);
   eventSource.addEventListener(name, (e) => {
     const message = e as MessageEvent<string>;
-    deliver(Number(message.lastEventId) || 0, name, JSON.parse(message.data));
+    const seq = Number(message.lastEventId) || 0;
+    const settled = deliver(seq, name, JSON.parse(message.data));
+    if (!paced) return;
+    if (settled) settled.then(() => reportTaken(seq));
+    else void reportTaken(seq);
   });
 }
 
@@ -151,7 +200,7 @@ export async function invoke<T = unknown>(command: string, args: Record<string, 
 // Subscribes to a back-end event; resolves to the function that unsubscribes.
 export async function listen<T = unknown>(
   event: string,
-  handler: (message: EventMessage<T>) => void,
+  handler: (message: EventMessage<T>) => unknown,
 ): Promise<() => void> {
   const id = (await invoke<number>('plugin:event|listen', { event, target: { kind: 'Any' }, handler: nextId++ })) ?? 0;
   streamEvent(event);

@@ -24,5 +24,18 @@ export const BACKEND_EVENTS = [
   DRAG_DROP_EVENT,
 ] as const;
 
+// Events that count as taken only once the page's handlers have finished with them: a handler may answer a
+// promise, and the back end holds further output of its sender meanwhile (flow control of the terminal).
+export const PACED_EVENTS: readonly string[] = ['pty-output'];
+
+// The test host's event stream: the page that reports what it has taken names itself and its paced events
+// when it connects, then posts {client, seqs} to the report path.
+export const EVENT_STREAM = {
+  path: '/events',
+  takenPath: '/events/taken',
+  clientParam: 'client',
+  pacedParam: 'paced',
+} as const;
+
 // The program's identifier: it names the settings folder under the user's config directory.
 export const APP_IDENTIFIER = 'app.quorvella.desktop';

@@ -63,6 +63,23 @@ const previous = g.dispatchEvent;
 g.dispatchEvent = (seq, name, payload) => { if (name === 'smoke-tick') seen.push([seq, payload]); previous?.(seq, name, payload); };
 out.job = await call('smoke_emit', { n: 3 });
 out.events = seen;
+// An event whose dispatch answers a promise counts as delivered once it settles; one that throws or
+// rejects is delivered all the same.
+g.dispatchEvent = (seq, name, payload) => {
+  if (name === 'smoke-slow') return new Promise((r) => setTimeout(r, 400));
+  if (name === 'smoke-throws') throw new Error('handler failed');
+  if (name === 'smoke-rejects') return Promise.reject(new Error('handler failed'));
+  return previous?.(seq, name, payload);
+};
+const deliveredAfter = async (event) => {
+  const start = performance.now();
+  const r = await within(call('smoke_delivered', { event }), 5000);
+  return { value: r.value, ms: performance.now() - start };
+};
+out.slow = await deliveredAfter('smoke-slow');
+out.throws = await deliveredAfter('smoke-throws');
+out.rejects = await deliveredAfter('smoke-rejects');
+g.dispatchEvent = previous;
 const attempt = async (f) => { try { return await f(); } catch (e) { return 'error: ' + e; } };
 const page = async (path) => {
   const r = await fetch(path);
@@ -238,6 +255,12 @@ int main(int argc, char** argv) {
     app.commands.add({"smoke_emit", {{"n", qv::ArgKind::u32}}, qv::RunOn::job, [](qv::App& a, const qv::Args& args) {
                         for (std::uint32_t i = 0; i < args.u32("n"); ++i) a.emit("smoke-tick", i);
                         return qv::Answer::success("done");
+                      }});
+    // Answers once the page has taken the one event it sends.
+    app.commands.add({"smoke_delivered", {{"event", qv::ArgKind::text}}, qv::RunOn::job,
+                      [](qv::App& a, const qv::Args& args) {
+                        a.events.wait_delivered(a.events.emit(args.text("event"), 0));
+                        return qv::Answer::success("delivered");
                       }});
     g_timeout_add_seconds(60, time_out, nullptr);
   };

@@ -87,6 +87,11 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   ASSERT_EQ(page["events"].size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(page["events"][i][1], i);
   EXPECT_EQ(page["job"]["through"], page["events"][2][0]);
+  // The page channel waits for the promise the page's dispatch answers.
+  EXPECT_EQ(page["slow"]["value"], "delivered");
+  EXPECT_GE(page["slow"]["ms"].get<double>(), 390.0);
+  EXPECT_EQ(page["throws"]["value"], "delivered");
+  EXPECT_EQ(page["rejects"]["value"], "delivered");
 
   for (const char* path : {"page", "calendar"}) {
     EXPECT_EQ(page[path]["type"], "text/html") << path;

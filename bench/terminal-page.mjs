@@ -1,0 +1,143 @@
+// The Terminal tab in Debian's Chromium through the test host:
+// - keystroke echo, from keydown to the echoed mark drawn in the widget, p50 and p99, in one terminal while
+//   bench/terminal-flood.py floods it and while it runs idle;
+// - flood throughput: `cat` of a file of printable text until its end mark is drawn, beside the back end's
+//   own figure (bench/pty-output-testhost.mjs) on the same file, in the same run.
+// Usage: node bench/terminal-page.mjs [BUILD_DIR] [MIB] [KEYS]
+import { spawn, spawnSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const { chromium } = createRequire(join(root, 'frontend/package.json'))('playwright-core');
+const build = resolve(process.argv[2] ?? join(root, 'build'));
+const mib = Number(process.argv[3] ?? 50);
+const keys = Number(process.argv[4] ?? 100);
+
+const scratch = mkdtempSync('/var/tmp/quorvella-bench-');
+const home = join(scratch, 'home');
+const workspace = join(scratch, 'workspace');
+const configDir = join(home, '.config', 'app.quorvella.desktop');
+mkdirSync(workspace);
+mkdirSync(configDir, { recursive: true });
+writeFileSync(
+  join(configDir, 'config.json'),
+  JSON.stringify({ workspaceDir: workspace, setupComplete: true, tutorialComplete: true, terminalNoticeSeen: true }),
+);
+writeFileSync(join(home, '.bash_profile'), "PS1='qv$ '\n");
+
+// The same kind of file as the back end's benchmark: base64 text in lines of 64.
+const file = join(workspace, 'big.txt');
+{
+  const line = 64;
+  const lines = Math.floor((mib * 1024 * 1024) / (line + 1));
+  const text = randomBytes((lines * line * 3) / 4).toString('base64');
+  const parts = [];
+  for (let i = 0; i < lines; i++) parts.push(text.slice(i * line, (i + 1) * line), '\n');
+  writeFileSync(file, parts.join(''));
+}
+const bytes = Math.floor((mib * 1024 * 1024) / 65) * 65;
+
+const host = spawn(join(build, 'src/testhost/quorvella-testhost'), ['--port', '0'], {
+  stdio: ['ignore', 'pipe', 'inherit'],
+  env: { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, '.config') },
+});
+const first = await new Promise((r) => host.stdout.once('data', (d) => r(String(d))));
+const url = /url=(\S+)/.exec(first)[1];
+
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'],
+});
+const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+page.on('crash', () => console.error('the page crashed'));
+page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
+await page.route((target) => target.hostname !== '127.0.0.1', (route) => route.abort());
+await page.goto(url);
+await page.locator('[data-tour="tab-terminal"]').click();
+await page.locator('.xterm-rows').waitFor();
+
+// Marks are found in the widget's rows as they are drawn; keydowns are timed in the page.
+await page.evaluate(() => {
+  const rows = document.querySelector('.xterm-rows');
+  const waiting = new Map();
+  new MutationObserver(() => {
+    if (!waiting.size) return;
+    const text = rows.textContent;
+    for (const [mark, resolve] of waiting)
+      if (text.includes(mark)) {
+        waiting.delete(mark);
+        resolve(performance.now());
+      }
+  }).observe(rows, { childList: true, subtree: true, characterData: true });
+  window.benchMark = (mark) =>
+    new Promise((resolve) => (rows.textContent.includes(mark) ? resolve(performance.now()) : waiting.set(mark, resolve)));
+  document.addEventListener('keydown', () => (window.benchKeydown = performance.now()), true);
+});
+const waitMark = (mark, timeout = 600_000) =>
+  page.evaluate(
+    ([m, t]) => Promise.race([window.benchMark(m), new Promise((_, no) => setTimeout(() => no(new Error(m)), t))]),
+    [mark, timeout],
+  );
+const focus = () => page.locator('.xterm-helper-textarea').focus();
+async function typeLine(line) {
+  await focus();
+  await page.keyboard.type(line);
+  await page.keyboard.press('Enter');
+}
+await waitMark('qv$');
+
+async function echoTimes(mode) {
+  await typeLine('clear');
+  await page.waitForTimeout(300);
+  const ready = waitMark('[[READY]]');
+  await typeLine(`python3 ${join(root, 'bench/terminal-flood.py')} ${mode}`);
+  await ready;
+  await page.waitForTimeout(mode === 'flood' ? 1000 : 200);
+  const times = [];
+  for (let n = 1; n <= keys; n++) {
+    await page.evaluate((m) => {
+      window.benchPending = window.benchMark(m);
+    }, `[[K${n}:`);
+    await page.keyboard.press('k');
+    times.push(await page.evaluate(async () => (await window.benchPending) - window.benchKeydown));
+  }
+  const done = waitMark('[[DONE]]');
+  await page.keyboard.press('q');
+  await done;
+  return times.sort((a, b) => a - b);
+}
+const pct = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+
+const idle = await echoTimes('idle');
+const flood = await echoTimes('flood');
+
+await typeLine('clear');
+await page.waitForTimeout(300);
+const end = waitMark('QVAEND');
+const started = Date.now();
+await typeLine(`printf 'QV\\101START'; cat big.txt; printf 'QV\\101END\\n'`);
+await end;
+const pageSeconds = (Date.now() - started) / 1000;
+const responsive = await (async () => {
+  const at = Date.now();
+  await page.evaluate(() => 1);
+  return Date.now() - at;
+})();
+await browser.close();
+host.kill();
+
+const backEnd = spawnSync('node', [join(root, 'bench/pty-output-testhost.mjs'), build, '0', file], { encoding: 'utf8' });
+const backEndRate = Number(/([\d.]+) MiB\/s/.exec(backEnd.stdout)?.[1]);
+rmSync(scratch, { recursive: true, force: true });
+
+const fmt = (ms) => `${ms.toFixed(1)} ms`;
+const pageRate = bytes / pageSeconds / (1024 * 1024);
+console.log(`echo, idle:  p50 ${fmt(pct(idle, 50))}, p99 ${fmt(pct(idle, 99))} (${keys} keys)`);
+console.log(`echo, flood: p50 ${fmt(pct(flood, 50))}, p99 ${fmt(pct(flood, 99))} (${keys} keys)`);
+console.log(`flood p50 / idle p50: ${(pct(flood, 50) / pct(idle, 50)).toFixed(2)}`);
+console.log(`page: ${mib} MiB cat in ${pageSeconds.toFixed(2)} s, ${pageRate.toFixed(1)} MiB/s; page answered in ${responsive} ms after`);
+console.log(`back end on the same file: ${backEndRate} MiB/s; page / back end: ${(pageRate / backEndRate).toFixed(2)}`);

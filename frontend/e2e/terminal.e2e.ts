@@ -1,0 +1,254 @@
+// The Terminal tab with real shells behind the test host.
+import { createHash } from 'node:crypto';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchBrowser } from './harness';
+import { focusShell, isPageError, openTerminal, POLL, PROMPT, screenText, typeLine, waitForScreen, type Opened } from './terminalHarness';
+
+let browser: Browser;
+let opened: Opened | undefined;
+
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+afterEach(async () => {
+  await opened?.close();
+  opened = undefined;
+});
+
+const tabLabels = (page: Page) => page.locator('.term-tab-label').allTextContents();
+const promptShown = (page: Page) => waitForScreen(page, new RegExp(`${PROMPT.trimEnd().replace('$', '\\$')}$`, 'm'));
+
+describe('first visit', () => {
+  test('the warning, then "Got it" saves the flag on disk and starts a shell', async () => {
+    opened = await openTerminal(browser, { terminalNoticeSeen: false });
+    const { page, host } = opened;
+    await page.getByText('Heads up — this is a real terminal').waitFor(POLL);
+    expect(await page.locator('.terminal-frame').count()).toBe(0);
+    await page.getByRole('button', { name: 'Got it' }).click();
+    await promptShown(page);
+    const saved = JSON.parse(readFileSync(join(host.configDir, 'config.json'), 'utf8'));
+    expect(saved.terminalNoticeSeen).toBe(true);
+  });
+});
+
+describe('a shell', () => {
+  test('its prompt appears without a key pressed, with the pty_spawn answer held back', async () => {
+    opened = await openTerminal(browser, {}, (page) =>
+      page.route('**/ipc/pty_spawn', async (route) => {
+        const answer = await route.fetch();
+        await new Promise((r) => setTimeout(r, 1500));
+        await route.fulfill({ response: answer });
+      }),
+    );
+    await promptShown(opened.page);
+  });
+
+  test('typed commands run; fast typing and a 1 MB paste arrive whole and in order', async () => {
+    opened = await openTerminal(browser);
+    const { page, workspace } = opened;
+    await promptShown(page);
+    const alphabet = 'abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+    await focusShell(page);
+    await page.keyboard.type(`echo ${alphabet}${alphabet} | rev`);
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, new RegExp(`^${[...alphabet + alphabet].reverse().join('')}$`, 'm'));
+
+    // A paste of 1 MiB without line ends, read by `head` with the line discipline out of the way.
+    const paste = Array.from({ length: 1 << 20 }, (_, i) => alphabet[(i * 7 + (i >> 10)) % alphabet.length]).join('');
+    await typeLine(page, 'stty -icanon -echo; head -c 1048576 > pasted.txt; stty sane; echo PASTE-DONE');
+    await page.waitForTimeout(300);
+    await page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      const target = document.querySelector('.terminal-frame:not([hidden]) .xterm-helper-textarea')!;
+      target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, paste);
+    await waitForScreen(page, /^PASTE-DONE$/m, 60_000);
+    const got = readFileSync(join(workspace, 'pasted.txt'), 'utf8');
+    const digest = (s: string) => createHash('sha256').update(s).digest('hex');
+    expect(got.length).toBe(paste.length);
+    expect(digest(got)).toBe(digest(paste));
+  });
+
+  test('`stty size` equals the widget rows and columns, also after the window is resized', async () => {
+    const sizes: Array<{ rows: number; cols: number }> = [];
+    opened = await openTerminal(browser, {}, async (page) => {
+      page.on('request', (request) => {
+        if (request.url().endsWith('/ipc/pty_resize')) sizes.push(JSON.parse(request.postData()!));
+      });
+    });
+    const { page } = opened;
+    await promptShown(page);
+    for (const viewport of [null, { width: 1000, height: 640 }]) {
+      if (viewport) {
+        await page.setViewportSize(viewport);
+        await page.waitForTimeout(500);
+      }
+      const rows = await page.locator('.terminal-frame:not([hidden]) .xterm-rows > div').count();
+      const last = sizes[sizes.length - 1];
+      expect(last.rows).toBe(rows);
+      await typeLine(page, 'clear; stty size');
+      await waitForScreen(page, new RegExp(`^${last.rows} ${last.cols}$`, 'm'));
+    }
+    expect(sizes.length).toBeGreaterThan(1);
+  });
+
+  test('a failure line names the missing workspace, and the tab stays', async () => {
+    opened = await openTerminal(browser);
+    const { page, workspace } = opened;
+    await promptShown(page);
+    rmSync(workspace, { recursive: true, force: true });
+    await page.getByLabel('New shell').click();
+    await waitForScreen(page, /\[failed to start shell: no workspace folder set\]/);
+    expect(await tabLabels(page)).toEqual(['Shell 1', 'Shell 2']);
+  });
+});
+
+describe('the tab strip', () => {
+  test('five tabs at most, the close rules, and `exit` closing a tab; the last one returns as Shell 1', async () => {
+    opened = await openTerminal(browser);
+    const { page } = opened;
+    await promptShown(page);
+    expect(await page.locator('.term-tab-close').count()).toBe(0);
+    for (let i = 0; i < 4; i++) await page.getByLabel('New shell').click();
+    expect(await tabLabels(page)).toEqual(['Shell 1', 'Shell 2', 'Shell 3', 'Shell 4', 'Shell 5']);
+    expect(await page.getByLabel('New shell').count()).toBe(0);
+    await promptShown(page);
+
+    await page.locator('.term-tab-label', { hasText: 'Shell 2' }).click();
+    await page.getByLabel('Close shell 2').click();
+    expect(await tabLabels(page)).toEqual(['Shell 1', 'Shell 2', 'Shell 3', 'Shell 4']);
+    expect(await page.locator('.term-tab.active').textContent()).toBe('Shell 2');
+    await page.getByLabel('Close shell 4').click();
+    await page.getByLabel('Close shell 3').click();
+    await page.getByLabel('Close shell 2').click();
+    expect(await tabLabels(page)).toEqual(['Shell 1']);
+
+    await promptShown(page);
+    await typeLine(page, 'echo first-shell-$$; exit');
+    await page.waitForFunction(() => !document.querySelector('.terminal-frame')?.textContent?.includes('first-shell'), null, POLL);
+    await promptShown(page);
+    expect(await tabLabels(page)).toEqual(['Shell 1']);
+    expect(await screenText(page)).not.toContain('first-shell');
+  });
+});
+
+describe('Claude Code', () => {
+  test('the help: Copy, "Run in terminal", "Done" and the backdrop', async () => {
+    opened = await openTerminal(browser);
+    const { page } = opened;
+    await promptShown(page);
+    await page.getByText('How to get Claude Code').click();
+    await page.getByRole('button', { name: 'Copy' }).click();
+    await page.getByRole('button', { name: 'Copied' }).waitFor(POLL);
+    expect(await page.evaluate(() => navigator.clipboard.readText())).toBe('npm install -g @anthropic-ai/claude-code');
+    await page.getByRole('button', { name: 'Run in terminal' }).first().click();
+    await waitForScreen(page, /fake npm running: install -g @anthropic-ai\/claude-code/);
+    expect(await page.locator('.cc-help').count()).toBe(1);
+    await page.getByRole('button', { name: 'Done' }).click();
+    expect(await page.locator('.cc-help').count()).toBe(0);
+    await page.getByText('How to get Claude Code').click();
+    await page.locator('.modal-scrim').click({ position: { x: 5, y: 5 } });
+    expect(await page.locator('.cc-help').count()).toBe(0);
+  });
+
+  test('"Try Claude Code" runs `claude` from the PATH the login profile set', async () => {
+    opened = await openTerminal(browser);
+    const { page } = opened;
+    await promptShown(page);
+    await page.getByText('Try Claude Code').click();
+    await waitForScreen(page, /^fake claude running:$/m);
+  });
+});
+
+describe('real programs', () => {
+  test('vttest draws its first screens', async () => {
+    opened = await openTerminal(browser);
+    const { page } = opened;
+    await promptShown(page);
+    await typeLine(page, 'vttest');
+    await waitForScreen(page, /Enter choice number/);
+    await typeLine(page, '1');
+    const border = await waitForScreen(page, /\*{20,}/);
+    expect(border).toMatch(/\+{20,}/);
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, /E{20,}/);
+  });
+
+  test('less in the alternate screen and back; a colour ls', async () => {
+    opened = await openTerminal(browser);
+    const { page, workspace } = opened;
+    await promptShown(page);
+    await typeLine(page, 'echo before-less');
+    await typeLine(page, 'seq 1000 1200 | less');
+    await waitForScreen(page, /^1000$/m);
+    expect(await screenText(page)).not.toContain('before-less');
+    await page.keyboard.press('q');
+    await waitForScreen(page, /before-less/);
+    void workspace;
+    await typeLine(page, 'mkdir -p coloured-dir && ls --color=always -d coloured-dir');
+    await waitForScreen(page, /^coloured-dir$/m);
+    const coloured = await page.evaluate(() =>
+      [...document.querySelectorAll('.terminal-frame:not([hidden]) .xterm-rows span')]
+        .filter((span) => span.textContent === 'coloured-dir')
+        .map((span) => span.className),
+    );
+    expect(coloured.some((name) => /xterm-fg-\d/.test(name))).toBe(true);
+  });
+});
+
+describe('floods', () => {
+  test('binary output leaves the widget usable', async () => {
+    opened = await openTerminal(browser);
+    const { page } = opened;
+    await promptShown(page);
+    await typeLine(page, 'head -c 1048576 /dev/urandom; echo; echo binary-done');
+    await waitForScreen(page, /^binary-done/m, 60_000);
+    await typeLine(page, 'reset; echo still-usable');
+    await waitForScreen(page, /^still-usable$/m);
+  }, 120_000);
+
+  test('50 MiB of output ends with the page responsive; Ctrl+C stops an endless flood within a second', async () => {
+    const errors: string[] = [];
+    opened = await openTerminal(browser, {}, async (page) => {
+      page.on('console', (m) => isPageError(m.type(), m.text()) && errors.push(m.text()));
+      page.on('pageerror', (e) => errors.push(e.message));
+    });
+    const { page, workspace } = opened;
+    await promptShown(page);
+    await typeLine(page, `yes 'flood line of text, one of many' | head -c 52428800 > big.txt; echo made`);
+    await waitForScreen(page, /^made$/m, 60_000);
+    expect(existsSync(join(workspace, 'big.txt'))).toBe(true);
+    await typeLine(page, 'cat big.txt; echo FLOOD-END');
+    const probe = async () => {
+      const start = Date.now();
+      await page.evaluate(() => 1);
+      return Date.now() - start;
+    };
+    const delays: number[] = [];
+    const ended = waitForScreen(page, /^FLOOD-END$/m, 240_000);
+    let finished = false;
+    void ended.then(() => (finished = true), () => (finished = true));
+    while (!finished) {
+      delays.push(await probe());
+      await page.waitForTimeout(250);
+    }
+    await ended;
+    // The machine may be heavily shared: a frozen page would not answer at all until the flood ends.
+    expect(Math.max(...delays)).toBeLessThan(5000);
+
+    await typeLine(page, 'yes endless-flood');
+    await waitForScreen(page, /endless-flood/);
+    const pressed = Date.now();
+    await page.keyboard.press('Control+C');
+    await promptShown(page);
+    expect(Date.now() - pressed).toBeLessThan(1000);
+    expect(errors).toEqual([]);
+  }, 300_000);
+});
