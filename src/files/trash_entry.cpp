@@ -9,9 +9,9 @@
 
 namespace qv {
 namespace {
-// GIO writes the Trash's info file and moves the entry by path, so the entry is found beneath the workspace
-// first and its real path handed over only once it is checked to name the held entry still. A folder on
-// that path swapped between the check and GIO's own rename is the window that remains.
+// The entry found beneath the workspace is moved by its held folder. Only on a volume other than the home
+// Trash's does GIO move it by path; there a folder swapped on that path between the check here and GIO's
+// own rename could still redirect the move.
 Answer trash_entry(App& app, const Args& args) {
   auto workspace = open_workspace(app);
   if (!workspace) return Answer::error(workspace.error());
@@ -22,7 +22,7 @@ Answer trash_entry(App& app, const Args& args) {
   if (fstatat(at->folder.get(), at->name.c_str(), &held, AT_SYMLINK_NOFOLLOW) != 0) return Answer::error(last_os_error());
   if (lstat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
     return Answer::error(os_error_text(ENOENT));
-  if (auto trashed = move_to_trash(path); !trashed) return Answer::error(trashed.error());
+  if (auto trashed = move_to_trash_at(at->folder.get(), at->name, path); !trashed) return Answer::error(trashed.error());
   return Answer::success();
 }
 }  // namespace
