@@ -1,21 +1,16 @@
-// Every file and data command, 10,000 times each, while another thread keeps swapping a folder of the
+// Every file command, 10,000 times each, while another thread keeps swapping a folder of the
 // workspace with a link that leads outside it (renameat2 RENAME_EXCHANGE), as a sync client or a command in
 // the terminal may. Whatever the timing, nothing outside may be read, made, changed, renamed or trashed.
 // A process of its own: the home folder and its Trash lie on the same memory file system as the workspace,
 // set before GLib first reads them.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
-#include "config/config_state.hpp"
-#include "data/data_commands.hpp"
 #include "file_command_fixture.hpp"
+#include "support/name_swapper.hpp"
 
 namespace qv {
 namespace {
@@ -36,32 +31,6 @@ const bool kHomeSet = [] {
   setenv("XDG_DATA_HOME", (race_base() / "home" / "data").c_str(), 1);
   return true;
 }();
-
-// Exchanges two names of the workspace folder until stopped.
-class Swapper {
- public:
-  Swapper(const fs::path& folder, std::string a, std::string b)
-      : fd_(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), a_(std::move(a)), b_(std::move(b)) {
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        if (renameat2(fd_, a_.c_str(), fd_, b_.c_str(), RENAME_EXCHANGE) == 0) ++swaps_;
-      }
-    });
-  }
-  ~Swapper() {
-    stop_ = true;
-    thread_.join();
-    close(fd_);
-  }
-  long swaps() const { return swaps_; }
-
- private:
-  int fd_;
-  std::string a_, b_;
-  std::atomic<bool> stop_{false};
-  std::atomic<long> swaps_{0};
-  std::thread thread_;
-};
 
 struct RaceCase {
   const char* command;
@@ -150,7 +119,7 @@ TEST_P(PathRace, NothingOutsideIsTouchedWhileAFolderAndALinkAreSwapped) {
   long answered_outside = 0, succeeded = 0;
   long swaps = 0;
   {
-    Swapper swapper(files.ws, "dir", "link");
+    test::NameSwapper swapper(files.ws, "dir", "link");
     for (int round = 0; round < kRounds; ++round) {
       Answer answer = files.call(c.command, c.args(round));
       succeeded += answer.ok ? 1 : 0;
@@ -174,37 +143,5 @@ TEST_P(PathRace, NothingOutsideIsTouchedWhileAFolderAndALinkAreSwapped) {
 INSTANTIATE_TEST_SUITE_P(EveryFileCommand, PathRace, ::testing::ValuesIn(race_cases()),
                          [](const auto& info) { return std::string(info.param.command); });
 
-// The data folder swapped with a link to another folder outside: neither command reaches it.
-TEST(DataPathRace, NeitherDataCommandReachesOutsideWhileTheDataFolderIsSwapped) {
-  const fs::path base = race_base() / "data";
-  const fs::path ws = base / "ws", outside = base / "outside";
-  fs::create_directories(ws / ".quorvella");
-  fs::create_directories(outside);
-  test::write_file(ws / ".quorvella" / "calendar.json", "[\"inside\"]");
-  test::write_file(outside / "calendar.json", "[\"outside\"]");
-  test::write_file(outside / "todos.json", "[\"outside\"]");
-  fs::create_directory_symlink("../outside", ws / "data-link");
-
-  test::TestApp host;
-  register_data_commands(host.app().commands);
-  Config settings = config_default();
-  settings.workspace_dir = ws.string();
-  host.app().state.manage(std::make_shared<ConfigState>(settings));
-
-  long read_outside = 0;
-  {
-    Swapper swapper(ws, ".quorvella", "data-link");
-    for (int round = 0; round < kRounds; ++round) {
-      Answer read = host.call("read_data_json", {{"name", "calendar"}});
-      if (read.ok && read.value == json::array({"outside"})) ++read_outside;
-      host.call("write_data_json", {{"name", "todos"}, {"data", json::array({round})}});
-    }
-  }
-  EXPECT_EQ(read_outside, 0);
-  EXPECT_EQ(test::read_file(outside / "todos.json"), "[\"outside\"]");
-  EXPECT_EQ(count_named(outside, [](const auto&) { return true; }), 2);
-  std::error_code ignored;
-  fs::remove_all(base, ignored);
-}
 }  // namespace
 }  // namespace qv
