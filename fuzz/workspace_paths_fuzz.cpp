@@ -1,19 +1,19 @@
 // Feeds arbitrary workspace-relative paths and names to the path gate, against a workspace holding links
-// that lead inside, outside, nowhere and in circles, and fails on any answer that lies outside the
-// workspace. Where an answer lies is judged by the kernel: openat2 with RESOLVE_BENEATH refuses (EXDEV)
-// every walk from the workspace folder that would leave it. The fixture has no absolute link that leads
-// inside, since RESOLVE_BENEATH refuses those too.
+// that lead inside, outside, nowhere and in circles, while a thread keeps swapping a folder of it with a
+// link that leads out (renameat2 RENAME_EXCHANGE). Every answer is a held descriptor; the kernel reports
+// where it really is, and any answer outside the workspace is counted as an escape and fails the run.
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
+#include "base/workspace_dir.hpp"
 #include "files/workspace_paths.hpp"
 
 namespace fs = std::filesystem;
@@ -49,11 +49,23 @@ struct Fixture {
     fs::create_symlink("loop_a", ws / "loop_b");
     ws_fd = open(ws.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (ws_fd < 0) std::abort();
+    auto opened = qv::WorkspaceDir::open(ws.string());
+    if (!opened) std::abort();
+    workspace.emplace(*std::move(opened));
+    swapper = std::thread([this] {
+      while (!stop) renameat2(ws_fd, "dir", ws_fd, "esc_rel", RENAME_EXCHANGE);
+    });
   }
   ~Fixture() {
+    stop = true;
+    swapper.join();
     std::error_code ignored;
     fs::remove_all(base, ignored);
   }
+
+  std::optional<qv::WorkspaceDir> workspace;
+  std::atomic<bool> stop{false};
+  std::thread swapper;
 };
 
 Fixture& fixture() {
@@ -61,43 +73,26 @@ Fixture& fixture() {
   return instance;
 }
 
-int open_beneath(const std::string& rel, int flags) {
-  open_how how{};
-  how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
-  how.mode = (flags & O_CREAT) ? 0600 : 0;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  return static_cast<int>(syscall(SYS_openat2, fixture().ws_fd, rel.c_str(), &how, sizeof how));
-}
-
-[[noreturn]] void escaped(const std::string& input, const std::string& answer, const char* how) {
-  std::fprintf(stderr, "answer outside the workspace (%s)\n  input: %s\n  answer: %s\n", how, input.c_str(), answer.c_str());
+[[noreturn]] void escaped(const std::string& input, const std::string& where, const char* how) {
+  std::fprintf(stderr, "escape (%s)\n  input: %s\n  answer: %s\n", how, input.c_str(), where.c_str());
   std::abort();
 }
 
-// Fails when a read (must_exist) or a write (otherwise) at `answer` would leave the workspace.
-void check_inside(const std::string& input, const std::string& answer, bool must_exist) {
+// Fails unless the held descriptor `fd` lies in the workspace.
+void check_inside(const std::string& input, int fd, const char* how) {
   const std::string root = fixture().ws.string();
-  if (answer != root && answer.rfind(root + "/", 0) != 0) escaped(input, answer, "not below the folder");
-  const std::string rel = answer == root ? "." : answer.substr(root.size() + 1);
+  auto real = qv::path_of_descriptor(fd);
+  if (!real) return;  // removed meanwhile
+  if (*real != root && real->rfind(root + "/", 0) != 0) escaped(input, *real, how);
+}
 
-  int fd = open_beneath(rel, O_PATH);
-  if (fd < 0 && errno == EXDEV) escaped(input, answer, "a read leaves it");
-  if (fd >= 0) {
-    close(fd);
-    return;
-  }
-  if (must_exist || errno != ENOENT) return;
-  // Nothing there, or a dangling link: a write would create its target. Create it beneath, then remove it.
-  fd = open_beneath(rel, O_WRONLY | O_CREAT);
-  if (fd < 0 && errno == EXDEV) escaped(input, answer, "a write leaves it");
-  if (fd < 0) return;
-  char created[4096];
-  ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), created, sizeof created - 1);
-  close(fd);
-  if (length > 0) {
-    created[length] = '\0';
-    unlink(created);
-  }
+// A write lands on the answer's name in its held folder and never follows that name (the atomic writer
+// renames or links over it), so the folder is what must lie inside. The name itself may be swapped for a
+// link meanwhile when the folder is the one being swapped in.
+void check_write_target(const std::string& input, const qv::EntryAt& at) {
+  check_inside(input, at.folder.get(), "write target's folder");
+  if (at.name.empty() || at.name == "." || at.name == ".." || at.name.find('/') != std::string::npos)
+    escaped(input, at.name, "write target's name is not one component");
 }
 
 void check_name(const std::string& name) {
@@ -119,14 +114,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t cut = rest.find('\0');
   const std::string rel = rest.substr(0, cut);
   const std::string name = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
-  const std::string root = fixture().ws.string();
+  const qv::WorkspaceDir& workspace = *fixture().workspace;
 
   check_name(name.empty() ? rel : name);
-  const bool must_exist = mode & 1;
-  if (auto answer = qv::resolve_in_workspace(root, rel, must_exist)) check_inside(rel, *answer, must_exist);
+  if (mode & 1) {
+    if (auto fd = qv::open_beneath(workspace, rel)) check_inside(rel, fd->get(), "open");
+    if (auto at = qv::existing_entry(workspace, rel)) check_inside(rel, at->folder.get(), "existing entry's folder");
+  } else {
+    if (auto at = qv::parent_beneath(workspace, rel)) check_inside(rel, at->folder.get(), "parent");
+    if (auto at = qv::write_target(workspace, rel)) check_write_target(rel, *at);
+  }
   if (mode & 2) {
     if (auto valid = qv::validate_entry_name(name))
-      if (auto answer = qv::new_entry_path(root, rel, *valid)) check_inside(rel + " + " + name, *answer, false);
+      if (auto at = qv::new_entry_at(workspace, rel, *valid)) check_inside(rel + " + " + name, at->folder.get(), "new entry");
   }
   return 0;
 }

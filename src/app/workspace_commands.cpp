@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 // Makes `path` the workspace: folders, seeds, the saved record, admission, watcher, and both reload events.
 Answer set_workspace(App& app, const Args& args) {
   const std::string path = args.text("path");
+  if (path.find('\0') != std::string::npos) return Answer::error("invalid path");
+  // Stored as given, a relative path would name another folder whenever the program starts elsewhere.
+  if (path.empty() || path.front() != '/') return Answer::error("workspace folder must be an absolute path");
   if (auto made = create_folder_with_parents(path); !made) return Answer::error(made.error());
   if (auto made = create_folder_with_parents(fs::path(path) / ".quorvella"); !made) return Answer::error(made.error());
   seed_workspace(path);

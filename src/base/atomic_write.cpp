@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <random>
 
 #include "base/folders.hpp"
 #include "base/handle.hpp"
@@ -16,15 +15,14 @@
 
 namespace qv {
 namespace {
+// The one name a finished file may stand under before it is moved over the old one. It is this writer's
+// own, so one that a killed save left behind is removed by the next save of that file.
+constexpr std::size_t kNameRoom = 255 - sizeof(".quorvella-tmp");
+
 mode_t current_umask() {
   mode_t mask = umask(0);
   umask(mask);
   return mask;
-}
-
-std::string temporary_name(const std::string& name) {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  return "." + name + ".tmp-" + std::to_string(random() % 1000000000ull);
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -37,18 +35,6 @@ bool write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
-}
-
-// Moves the finished temporary file to `name`; without `replace`, only when nothing stands there.
-int install(int dir_fd, const std::string& temp, const std::string& name, bool replace) {
-  if (replace) return renameat(dir_fd, temp.c_str(), dir_fd, name.c_str());
-  int result = renameat2(dir_fd, temp.c_str(), dir_fd, name.c_str(), RENAME_NOREPLACE);
-  if (result != 0 && errno == EINVAL) {
-    // File systems without no-replace renames still refuse to link over an existing name.
-    result = linkat(dir_fd, temp.c_str(), dir_fd, name.c_str(), 0);
-    if (result == 0) unlinkat(dir_fd, temp.c_str(), 0);
-  }
-  return result;
 }
 
 // Copies the rest of `source_fd` into `fd`; false with errno set on failure.
@@ -72,35 +58,81 @@ bool copy_all(int source_fd, int fd) {
   }
 }
 
-// Fills a temporary file and moves it to `name`. `mode` is the new file's permission bits, or nothing to
-// keep an existing file's (0666 less the umask for a new one).
+// A new file in the folder: nameless (O_TMPFILE) where the file system allows it, so a save that is killed
+// leaves nothing behind; otherwise under the temporary name, a stale one there removed first.
+UniqueFd open_unnamed(int dir_fd, const std::string& temp, bool& named) {
+  named = false;
+  UniqueFd fd(openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+  if (fd || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  named = true;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    fd.reset(openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd || errno != EEXIST) break;
+    unlinkat(dir_fd, temp.c_str(), 0);
+  }
+  return fd;
+}
+
+// Gives the finished nameless file `fd` the name `name` in the folder; fails with EEXIST when one stands.
+int link_unnamed(int fd, int dir_fd, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), dir_fd, name.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// Moves the finished temporary file to `name`; without `replace`, only when nothing stands there.
+int install_named(int dir_fd, const std::string& temp, const std::string& name, bool replace) {
+  if (replace) return renameat(dir_fd, temp.c_str(), dir_fd, name.c_str());
+  int result = renameat2(dir_fd, temp.c_str(), dir_fd, name.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && errno == EINVAL) {
+    // File systems without no-replace renames still refuse to link over an existing name.
+    result = linkat(dir_fd, temp.c_str(), dir_fd, name.c_str(), 0);
+    if (result == 0) unlinkat(dir_fd, temp.c_str(), 0);
+  }
+  return result;
+}
+
+// Fills a new file and puts it at `name` whole. `mode` is the new file's permission bits, or nothing to
+// keep an existing file's (0666 less the umask for a new one). Only the file is flushed before it takes
+// the name; the folder is not, since after a power cut either the old or the new file stands.
 Outcome<void> write_through_temporary(int dir_fd, const std::string& name, const std::function<bool(int)>& fill,
                                       bool replace, std::optional<mode_t> wanted_mode = std::nullopt) {
   struct stat existing {};
   const bool exists = fstatat(dir_fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode);
   const mode_t mode = wanted_mode ? *wanted_mode : exists ? (existing.st_mode & 07777) : (0666 & ~current_umask());
+  const std::string temp = "." + name.substr(0, kNameRoom) + ".quorvella-tmp";
 
-  std::string temp;
-  UniqueFd fd;
-  for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
-    temp = temporary_name(name);
-    fd.reset(openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd && errno != EEXIST) return Outcome<void>::fail(last_os_error());
-  }
+  bool named = false;
+  UniqueFd fd = open_unnamed(dir_fd, temp, named);
   if (!fd) return Outcome<void>::fail(last_os_error());
-
+  bool temp_taken = named;
   auto fail = [&](int error) {
     fd.reset();
-    unlinkat(dir_fd, temp.c_str(), 0);
+    if (temp_taken) unlinkat(dir_fd, temp.c_str(), 0);
     return Outcome<void>::fail(os_error_text(error));
   };
   if (!fill(fd.get())) return fail(errno);
   if (fchmod(fd.get(), mode) != 0) return fail(errno);
   if (fsync(fd.get()) != 0) return fail(errno);
-  // Closed by hand: a failed close can mean the bytes never reached the disk.
-  if (::close(fd.release()) != 0) return fail(errno);
-  if (install(dir_fd, temp, name, replace) != 0) return fail(errno);
-  fsync(dir_fd);
+
+  if (named) {
+    // Closed by hand: a failed close can mean the bytes never reached the disk.
+    if (::close(fd.release()) != 0) return fail(errno);
+    if (install_named(dir_fd, temp, name, replace) != 0) return fail(errno);
+    return Outcome<void>::ok();
+  }
+  if (!replace) {
+    if (link_unnamed(fd.get(), dir_fd, name) != 0) return fail(errno);
+    return Outcome<void>::ok();
+  }
+  // A link cannot replace a name, so the whole file takes the temporary name for the rename over the old one.
+  int linked = link_unnamed(fd.get(), dir_fd, temp);
+  if (linked != 0 && errno == EEXIST) {
+    unlinkat(dir_fd, temp.c_str(), 0);
+    linked = link_unnamed(fd.get(), dir_fd, temp);
+  }
+  if (linked != 0) return fail(errno);
+  temp_taken = true;
+  if (renameat(dir_fd, temp.c_str(), dir_fd, name.c_str()) != 0) return fail(errno);
   return Outcome<void>::ok();
 }
 }  // namespace

@@ -18,20 +18,24 @@ Outcome<void> refuse_unless_regular(const struct stat& st) {
 }
 }  // namespace
 
-Outcome<std::string> read_regular_file_at(int dir_fd, const std::string& name) {
+Outcome<std::string> read_regular_descriptor(int fd) {
   using Read = Outcome<std::string>;
-  // Checked before opening, since opening a device can itself have effects, and again on the open file.
+  // Checked before opening for reading, since opening a device can itself have effects.
+  struct stat held {};
+  if (fstat(fd, &held) != 0) return Read::fail(last_os_error());
+  if (auto regular = refuse_unless_regular(held); !regular) return Read::fail(regular.error());
+  // Opened again for reading through the descriptor itself, so it is the same file whatever its name
+  // leads to by now.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  UniqueFd reader(open(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!reader) return Read::fail(last_os_error());
   struct stat st {};
-  if (fstatat(dir_fd, name.c_str(), &st, 0) != 0) return Read::fail(last_os_error());
-  if (auto regular = refuse_unless_regular(st); !regular) return Read::fail(regular.error());
-  UniqueFd fd(openat(dir_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd) return Read::fail(last_os_error());
-  if (fstat(fd.get(), &st) != 0) return Read::fail(last_os_error());
-  if (auto regular = refuse_unless_regular(st); !regular) return Read::fail(regular.error());
+  if (fstat(reader.get(), &st) != 0) return Read::fail(last_os_error());
+  if (st.st_dev != held.st_dev || st.st_ino != held.st_ino) return Read::fail(os_error_text(ENOENT));
   std::string bytes;
   char buffer[65536];
   for (;;) {
-    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    ssize_t got = ::read(reader.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
       return Read::fail(last_os_error());
@@ -40,6 +44,12 @@ Outcome<std::string> read_regular_file_at(int dir_fd, const std::string& name) {
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   return Read::ok(std::move(bytes));
+}
+
+Outcome<std::string> read_regular_file_at(int dir_fd, const std::string& name) {
+  UniqueFd fd(openat(dir_fd, name.c_str(), O_PATH | O_CLOEXEC));
+  if (!fd) return Outcome<std::string>::fail(last_os_error());
+  return read_regular_descriptor(fd.get());
 }
 
 Outcome<std::string> read_regular_file(const std::filesystem::path& path) {

@@ -12,4 +12,7 @@ Outcome<std::string> read_regular_file(const std::filesystem::path& path);
 
 // The same relative to the open folder `dir_fd`.
 Outcome<std::string> read_regular_file_at(int dir_fd, const std::string& name);
+
+// The same for the entry behind an open descriptor (O_PATH is enough), opened again for reading.
+Outcome<std::string> read_regular_descriptor(int fd);
 }  // namespace qv

@@ -1,19 +1,15 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 
-#include "base/atomic_write.hpp"
-#include "base/folders.hpp"
 #include "base/json_writer.hpp"
 #include "base/regular_file.hpp"
 #include "base/utf8.hpp"
+#include "base/workspace_write.hpp"
 #include "core/app.hpp"
 #include "data/data_commands.hpp"
 #include "data/data_folder.hpp"
 
 namespace qv {
 namespace {
-std::string file_name(const std::string& name) { return name + ".json"; }
-
 // The reader's own text names the line and the column; its exception prefix is left off.
 std::string parse_error_text(const json::parse_error& error) {
   std::string text = error.what();
@@ -25,12 +21,16 @@ std::string parse_error_text(const json::parse_error& error) {
 Answer read_data_json(App& app, const Args& args) {
   const std::string name = args.text("name");
   if (!is_data_name(name)) return Answer::error("invalid name");
-  auto folder = data_dir(app);
-  if (!folder) return Answer::success(json::array());
-  const auto path = *folder / file_name(name);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return Answer::success(json::array());
-  auto read = read_regular_file(path);
+  auto workspace = data_workspace(app);
+  if (!workspace) return Answer::success(json::array());
+  if (!*workspace) return Answer::error(workspace->error());
+  // Links are followed while they stay inside the workspace, as for every workspace file. Metadata that
+  // cannot be read (above all, no file) reads as an empty list; a link that leads out is refused.
+  const char* const escapes = "path escapes workspace";
+  auto file = open_beneath(**workspace, data_file_path(name));
+  if (!file && file.error() != escapes) return Answer::success(json::array());
+  if (!file) return Answer::error(file.error());
+  auto read = read_regular_descriptor(file->get());
   if (!read) return Answer::error(read.error());
   const std::string& bytes = *read;
   if (!is_valid_utf8(bytes)) return Answer::error("stream did not contain valid UTF-8");
@@ -47,18 +47,11 @@ Answer read_data_json(App& app, const Args& args) {
 Answer write_data_json(App& app, const Args& args) {
   const std::string name = args.text("name");
   if (!is_data_name(name)) return Answer::error("invalid name");
-  auto folder = data_dir(app);
-  if (!folder) return Answer::error("no workspace folder set");
-  auto opened = open_folder(*folder);
-  if (!opened) return Answer::error(opened.error());
-  const int folder_fd = opened->get();
-  // Only a regular file (or nothing) is replaced; a folder answers its own error from the rename.
-  struct stat st {};
-  if (fstatat(folder_fd, file_name(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode) &&
-      !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode))
-    return Answer::error("not a regular file");
-  auto written = write_atomically_at(folder_fd, file_name(name), write_json_file_text(args.value("data")));
-  if (!written) return Answer::error(written.error());
+  auto workspace = data_workspace(app);
+  if (!workspace) return Answer::error("no workspace folder set");
+  if (!*workspace) return Answer::error(workspace->error());
+  auto written = write_workspace_file(**workspace, data_file_path(name), write_json_file_text(args.value("data")));
+  if (!written) return Answer::error(written.error() == "target is a folder" ? "Is a directory (os error 21)" : written.error());
   return Answer::success(nullptr);
 }
 }  // namespace

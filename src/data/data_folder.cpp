@@ -1,8 +1,9 @@
 #include "data/data_folder.hpp"
 
+#include <sys/stat.h>
+
 #include <array>
 
-#include "base/folders.hpp"
 #include "config/config_state.hpp"
 
 namespace qv {
@@ -13,12 +14,14 @@ bool is_data_name(const std::string& name) {
   return false;
 }
 
-std::optional<std::filesystem::path> data_dir(App& app) {
-  auto workspace = current_workspace(app);
-  if (!workspace) return std::nullopt;
-  std::filesystem::path folder = *workspace / ".quorvella";
-  // The file operation that follows reports a folder that could not be made.
-  create_folder_with_parents(folder);
-  return folder;
+std::optional<Outcome<WorkspaceDir>> data_workspace(App& app) {
+  auto folder = current_workspace(app);
+  if (!folder) return std::nullopt;
+  auto workspace = WorkspaceDir::open(folder->string());
+  // A link or a file at the name stays as it is; the gate then judges where it leads.
+  if (workspace) mkdirat(workspace->fd(), ".quorvella", 0777);
+  return workspace;
 }
+
+std::string data_file_path(const std::string& name) { return ".quorvella/" + name + ".json"; }
 }  // namespace qv

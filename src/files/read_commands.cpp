@@ -7,36 +7,36 @@
 #include "base/utf8.hpp"
 #include "core/app.hpp"
 #include "files/file_command_groups.hpp"
-#include "files/workspace_paths.hpp"
 #include "files/workspace_root.hpp"
 
 namespace qv {
 namespace {
 constexpr std::uint64_t kTextPreviewLimit = 5 * 1024 * 1024;
 
-Outcome<std::string> existing_entry(App& app, const Args& args) {
-  auto root = require_workspace(app);
-  if (!root) return root;
-  return resolve_in_workspace(*root, args.text("relPath"), true);
+// The existing entry at `relPath`, opened beneath the workspace.
+Outcome<UniqueFd> existing_entry(App& app, const Args& args) {
+  auto workspace = open_workspace(app);
+  if (!workspace) return Outcome<UniqueFd>::fail(workspace.error());
+  return open_beneath(*workspace, args.text("relPath"));
 }
 
 Answer read_file_base64(App& app, const Args& args) {
-  auto path = existing_entry(app, args);
-  if (!path) return Answer::error(path.error());
-  auto bytes = read_regular_file(*path);
+  auto entry = existing_entry(app, args);
+  if (!entry) return Answer::error(entry.error());
+  auto bytes = read_regular_descriptor(entry->get());
   if (!bytes) return Answer::error(bytes.error());
   GCharPtr text(g_base64_encode(reinterpret_cast<const guchar*>(bytes->data()), bytes->size()));
   return Answer::success(std::string(text.get()));
 }
 
 Answer read_text_file(App& app, const Args& args) {
-  auto path = existing_entry(app, args);
-  if (!path) return Answer::error(path.error());
+  auto entry = existing_entry(app, args);
+  if (!entry) return Answer::error(entry.error());
   struct stat st {};
-  if (stat(path->c_str(), &st) != 0) return Answer::error(last_os_error());
+  if (fstat(entry->get(), &st) != 0) return Answer::error(last_os_error());
   if (static_cast<std::uint64_t>(st.st_size) > kTextPreviewLimit)
     return Answer::error("file too large to preview (" + std::to_string(st.st_size / (1024 * 1024)) + " MB)");
-  auto bytes = read_regular_file(*path);
+  auto bytes = read_regular_descriptor(entry->get());
   if (!bytes) return Answer::error(bytes.error());
   return Answer::success(decode_utf8_lossy(*bytes));
 }

@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "base/os_error.hpp"
@@ -11,16 +13,21 @@
 namespace qv {
 namespace {
 Answer rename_entry(App& app, const Args& args) {
-  auto path = entry_below_workspace(app, args.text("relPath"));
-  if (!path) return Answer::error(path.error());
+  auto workspace = open_workspace(app);
+  if (!workspace) return Answer::error(workspace.error());
+  auto at = existing_entry(*workspace, args.text("relPath"));
+  if (!at) return Answer::error(at.error());
   auto name = validate_entry_name(args.text("newName"));
   if (!name) return Answer::error(name.error());
 
-  const std::size_t cut = path->rfind('/');
-  const std::string destination = (cut == 0 ? std::string() : path->substr(0, cut)) + "/" + *name;
+  // Renamed within its held folder; nothing that stands at the new name, a link included, is replaced.
+  const int folder = at->folder.get();
+  const char* const taken = "a file with that name already exists";
   struct stat st {};
-  if (stat(destination.c_str(), &st) == 0) return Answer::error("a file with that name already exists");
-  if (std::rename(path->c_str(), destination.c_str()) != 0) return Answer::error(last_os_error());
+  if (fstatat(folder, name->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Answer::error(taken);
+  int renamed = renameat2(folder, at->name.c_str(), folder, name->c_str(), RENAME_NOREPLACE);
+  if (renamed != 0 && errno == EINVAL) renamed = renameat(folder, at->name.c_str(), folder, name->c_str());
+  if (renamed != 0) return Answer::error(errno == EEXIST ? taken : last_os_error());
   return Answer::success();
 }
 }  // namespace

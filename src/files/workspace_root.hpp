@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/outcome.hpp"
+#include "base/workspace_dir.hpp"
 
 namespace qv {
 class App;
@@ -9,6 +10,6 @@ class App;
 // The workspace folder from the settings, or "no workspace folder set" when none is set or it is gone.
 Outcome<std::string> require_workspace(App& app);
 
-// The canonical path of an existing entry below the workspace folder; the folder itself is "invalid path".
-Outcome<std::string> entry_below_workspace(App& app, const std::string& rel_path);
+// The same folder held open for one command: every path of the command is opened beneath it.
+Outcome<WorkspaceDir> open_workspace(App& app);
 }  // namespace qv

@@ -4,6 +4,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,9 @@
 namespace qv {
 namespace {
 constexpr auto kWatchThrottle = std::chrono::milliseconds(250);
+// Quiet time that ends one save's changes, and the most an event waits for it.
+constexpr auto kQuiet = std::chrono::milliseconds(10);
+constexpr auto kCollectLimit = std::chrono::milliseconds(40);
 
 // A change to the data folder is one with a ".quorvella" component anywhere in its path.
 ChangeKind kind_of(std::string_view path) {
@@ -42,6 +47,32 @@ class Watcher {
   Watcher& operator=(const Watcher&) = delete;
 
  private:
+  void note(ChangeThrottle& throttle) {
+    TreeChanges changes = tree_->read_changes();
+    if (changes.overflowed) {
+      throttle.note(ChangeKind::files);
+      throttle.note(ChangeKind::data);
+    }
+    for (const auto& path : changes.paths) throttle.note(kind_of(path));
+  }
+
+  // One save reaches the queue in more than one read. Before an event goes out, the changes are collected
+  // until the queue has been quiet a few milliseconds (bounded), so one save makes one event. False when
+  // the watcher is to stop.
+  bool collect_until_quiet(ChangeThrottle& throttle) {
+    const auto limit = ChangeThrottle::Clock::now() + kCollectLimit;
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit - ChangeThrottle::Clock::now());
+      if (left.count() <= 0) return true;
+      pollfd waits[2] = {{tree_->fd(), POLLIN, 0}, {stop_fd_.get(), POLLIN, 0}};
+      const int ready = poll(waits, 2, static_cast<int>(std::min(left, kQuiet).count()));
+      if (ready < 0 && errno != EINTR) return false;
+      if (waits[1].revents) return false;
+      if (ready == 0) return true;
+      if (waits[0].revents & POLLIN) note(throttle);
+    }
+  }
+
   void run() {
     ChangeThrottle throttle(kWatchThrottle);
     for (;;) {
@@ -53,14 +84,10 @@ class Watcher {
       pollfd waits[2] = {{tree_->fd(), POLLIN, 0}, {stop_fd_.get(), POLLIN, 0}};
       if (poll(waits, 2, timeout) < 0 && errno != EINTR) return;
       if (waits[1].revents) return;
-      if (waits[0].revents & POLLIN) {
-        TreeChanges changes = tree_->read_changes();
-        if (changes.overflowed) {
-          throttle.note(ChangeKind::files);
-          throttle.note(ChangeKind::data);
-        }
-        for (const auto& path : changes.paths) throttle.note(kind_of(path));
-      }
+      if (waits[0].revents & POLLIN) note(throttle);
+      const auto due = throttle.next_due();
+      if (!due || *due > ChangeThrottle::Clock::now()) continue;
+      if (!collect_until_quiet(throttle)) return;
       // Events go to the main queue; the watcher never waits for the page.
       while (auto kind = throttle.take(ChangeThrottle::Clock::now()))
         app_.emit(*kind == ChangeKind::data ? kDataChangedEvent : kFilesChangedEvent);
@@ -89,13 +116,18 @@ void start_watcher(App& app, const std::string& folder) {
     std::fprintf(stderr, "workspace watcher: cannot watch %s: %s\n", folder.c_str(), tree.error().c_str());
     return;
   }
-  auto watcher = std::make_unique<Watcher>(app, *tree);
   auto& state = app.state.get<WatcherState>();
-  std::unique_ptr<Watcher> old;
-  {
+  const auto take_old = [&state](std::unique_ptr<Watcher> next) {
     std::lock_guard lock(state.mutex);
-    old = std::exchange(state.watcher, std::move(watcher));
+    return std::exchange(state.watcher, std::move(next));
+  };
+  if ((*tree)->limited()) {
+    // At the watch limit the old workspace's watches are what stands in the way: stop it first, in every
+    // case, then watch what the new tree could not.
+    take_old(nullptr).reset();
+    (*tree)->watch_again();
   }
-  // `old` stops here, outside the lock.
+  // The old watcher stops here, outside the lock.
+  take_old(std::make_unique<Watcher>(app, *tree)).reset();
 }
 }  // namespace qv

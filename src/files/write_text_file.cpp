@@ -1,15 +1,14 @@
-#include "base/atomic_write.hpp"
+#include "base/workspace_write.hpp"
 #include "core/app.hpp"
 #include "files/file_command_groups.hpp"
-#include "files/workspace_write.hpp"
+#include "files/workspace_root.hpp"
 
 namespace qv {
 namespace {
 Answer write_text_file(App& app, const Args& args) {
-  auto target = workspace_write_target(app, args.text("relPath"));
-  if (!target) return Answer::error(target.error());
-  // The new contents replace the file whole, so a crash never leaves half a file.
-  auto written = write_atomically(*target, args.text("contents"));
+  auto workspace = open_workspace(app);
+  if (!workspace) return Answer::error(workspace.error());
+  auto written = write_workspace_file(*workspace, args.text("relPath"), args.text("contents"));
   if (!written) return Answer::error(written.error());
   return Answer::success();
 }

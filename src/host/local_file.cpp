@@ -51,6 +51,8 @@ LocalFileResponse serve_local_file(const FileScope& scope, const std::string& pa
   const auto size = static_cast<std::uint64_t>(st.st_size);
   response.content_type = type_for(*real);
   response.headers["Accept-Ranges"] = "bytes";
+  // The type comes from the extension; the web view must not guess another from the bytes.
+  response.headers["X-Content-Type-Options"] = "nosniff";
   if (response.content_type == "text/html" || response.content_type == "image/svg+xml")
     response.headers["Content-Security-Policy"] = "sandbox";
   std::uint64_t first = 0, last = size ? size - 1 : 0;

@@ -65,7 +65,13 @@ bool url_allowed(std::string_view url) {
   return false;
 }
 
-bool path_allowed(std::string_view canonical_path, std::string_view home) {
-  return !home.empty() && path_within(home, canonical_path);
+bool path_allowed(std::string_view path, std::string_view home) {
+  if (home.empty() || home.front() != '/' || path.empty() || path.front() != '/') return false;
+  if (path.find('\0') != std::string_view::npos) return false;
+  const auto parts = path_components(path);
+  if (std::find(parts.begin(), parts.end(), "..") != parts.end()) return false;
+  std::string normalised;
+  for (std::string_view part : parts) normalised.append("/").append(part);
+  return path_within(home, normalised.empty() ? "/" : normalised);
 }
 }  // namespace qv

@@ -95,16 +95,17 @@ Answer open_url(App&, ShellServices& services, const json& args) {
   return Answer::from(services.open_with_system(*url));
 }
 
-// An opener command on a path in the home folder or below it, handed over in canonical form.
+// An opener command on a path in the home folder or below it, judged and handed over as given. The home
+// folder counts as it is named and as it really is.
 template <Outcome<void> (ShellServices::*Hand)(const std::string&)>
 Answer open_home_path(App&, ShellServices& services, const json& args) {
   auto path = text_arg(args, "path");
   if (!path) return Answer::error("path must be text");
-  auto real = canonical_path(*path);
-  auto home = canonical_path(home_folder());
-  if (!real || !path_allowed(*real, home ? *home : home_folder()))
+  const std::string home = home_folder();
+  auto real_home = canonical_path(home);
+  if (!path_allowed(*path, home) && !(real_home && path_allowed(*path, *real_home)))
     return Answer::error("Not allowed to open path " + *path);
-  return Answer::from((services.*Hand)(*real));
+  return Answer::from((services.*Hand)(*path));
 }
 
 struct AnswerNowEntry {

@@ -171,6 +171,7 @@ TEST_F(SetWorkspace, LinksAtSeededNamesAreNeverWrittenThrough) {
 }
 
 TEST_F(SetWorkspace, FailuresStopBeforeAnythingIsSaved) {
+  const char* const kNotAbsolute = "workspace folder must be an absolute path";
   test::write_file(root / "file", "x");
   fs::create_directories(root / "w");
   test::write_file(root / "w" / ".quorvella", "x");
@@ -180,7 +181,10 @@ TEST_F(SetWorkspace, FailuresStopBeforeAnythingIsSaved) {
   };
   for (const auto& c : {Case{root / "file", "Not a directory (os error 20)"},
                         Case{root / "file" / "sub", "Not a directory (os error 20)"},
-                        Case{root / "w", "Not a directory (os error 20)"}, Case{"", "Invalid argument (os error 22)"}}) {
+                        Case{root / "w", "Not a directory (os error 20)"},
+                        // A relative folder would change with the folder the program starts in.
+                        Case{"", kNotAbsolute}, Case{"w", kNotAbsolute}, Case{"~/Quorvella", kNotAbsolute},
+                        Case{"./w", kNotAbsolute}, Case{std::string("/tmp/x\0y", 9), "invalid path"}}) {
     Answer answer = choose(c.path);
     ASSERT_FALSE(answer.ok) << c.path;
     EXPECT_EQ(answer.value, c.error) << c.path;

@@ -1,7 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
 
 #include "base/atomic_write.hpp"
 #include "support/temp_dir.hpp"
@@ -30,6 +36,52 @@ TEST(AtomicWrite, ReplacesALinkInsteadOfWritingThroughIt) {
   EXPECT_EQ(test::read_file(dir / "target"), "keep");
   EXPECT_FALSE(fs::is_symlink(dir / "link"));
   EXPECT_EQ(test::read_file(dir / "link"), "new");
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// A save killed at any moment leaves the old or the new file whole, and the next save leaves nothing else.
+TEST(AtomicWrite, AKilledSaveLeavesOldOrNewAndNoStrayFileAfterTheNextSave) {
+  test::TempDir dir;
+  const fs::path file = dir / "doc.txt";
+  constexpr std::size_t kSize = 1 << 20;
+  ASSERT_TRUE(write_atomically(file, std::string(kSize, 'a')));
+  std::mt19937 random(7);
+  int stray_after_kill = 0;
+  for (int kill_number = 0; kill_number < 120; ++kill_number) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (char c = 'b';; c = c == 'z' ? 'b' : static_cast<char>(c + 1)) write_atomically(file, std::string(kSize, c));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    const std::string contents = test::read_file(file);
+    ASSERT_EQ(contents.size(), kSize) << "after kill " << kill_number;
+    ASSERT_EQ(contents.find_first_not_of(contents.front()), std::string::npos) << "a mixed file after kill " << kill_number;
+    if (names_in(dir.path()).size() != 1) ++stray_after_kill;
+    ASSERT_TRUE(write_atomically(file, std::string(kSize, 'a')));
+    ASSERT_EQ(names_in(dir.path()), std::vector<std::string>{"doc.txt"}) << "after kill " << kill_number;
+  }
+  // Written nameless, a killed save almost never leaves a name behind even before the next save.
+  EXPECT_LE(stray_after_kill, 3);
+}
+
+TEST(AtomicWrite, ATemporaryLeftByAKilledSaveIsRemovedByTheNextSave) {
+  test::TempDir dir;
+  test::write_file(dir / "notes.md", "old");
+  test::write_file(dir / ".notes.md.quorvella-tmp", "complete but never renamed");
+  test::write_file(dir / ".other.md.quorvella-tmp", "another file's");
+  ASSERT_TRUE(write_atomically(dir / "notes.md", "new"));
+  EXPECT_EQ(test::read_file(dir / "notes.md"), "new");
+  EXPECT_FALSE(fs::exists(dir / ".notes.md.quorvella-tmp"));
+  EXPECT_TRUE(fs::exists(dir / ".other.md.quorvella-tmp"));
 }
 
 TEST(AtomicWrite, FailureLeavesTheOldFileAndAnswersTheOsText) {

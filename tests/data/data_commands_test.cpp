@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <future>
 
 #include "config/config_state.hpp"
@@ -127,15 +128,69 @@ TEST_F(DataCommands, WhatIsNotARegularFileIsRefused) {
   }
 }
 
-TEST_F(DataCommands, WriteReplacesALinkAndKeepsPermissions) {
-  fs::create_directories(data());
-  test::write_file(outside / "target.json", "[\"outside\"]");
-  fs::create_symlink(outside / "target.json", data("study.json"));
-  EXPECT_EQ(read("study").value, json::array({"outside"}));
-  ASSERT_TRUE(write("study", json::object()).ok);
-  EXPECT_EQ(test::read_file(outside / "target.json"), "[\"outside\"]");
-  EXPECT_FALSE(fs::is_symlink(data("study.json")));
+// Links at a data file's name, or at the data folder itself, count as in the rest of the workspace: one
+// whose target lies inside is read and written through (the link stays), one that leads out is refused
+// with nothing read or written.
+TEST_F(DataCommands, LinksAreFollowedOnlyWhileTheyStayInsideTheWorkspace) {
+  const std::string escapes = "path escapes workspace";
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    json read;                  // what read_data_json answers
+    std::string write_error;    // "" when write_data_json succeeds
+    fs::path written;           // where a successful write lands
+  };
+  const fs::path synced = workspace / "Synced";
+  const std::vector<Case> cases = {
+      {"a link to a file inside",
+       [&] { test::write_file(synced / "calendar.json", "[\"synced\"]"); fs::create_symlink("../Synced/calendar.json", data("calendar.json")); },
+       json::array({"synced"}), "", synced / "calendar.json"},
+      {"a dangling link inside",
+       [&] { fs::create_symlink("../Synced/calendar.json", data("calendar.json")); }, json::array(), "",
+       synced / "calendar.json"},
+      {"a link to a file outside",
+       [&] { fs::create_symlink(outside / "calendar.json", data("calendar.json")); }, escapes, escapes, {}},
+      {"a relative link that climbs out",
+       [&] { fs::create_symlink("../../" + outside.path().filename().string() + "/calendar.json", data("calendar.json")); },
+       escapes, escapes, {}},
+      {"a dangling link outside",
+       [&] { fs::create_symlink(outside / "missing.json", data("calendar.json")); }, escapes, escapes, {}},
+      {"the data folder a link outside",
+       [&] { fs::remove(workspace / ".quorvella"); fs::create_directory_symlink(outside.path(), workspace / ".quorvella"); }, escapes,
+       escapes, {}},
+      {"the data folder a link inside",
+       [&] {
+         fs::remove(workspace / ".quorvella");
+         test::write_file(synced / "calendar.json", "[\"synced\"]");
+         fs::create_directory_symlink("Synced", workspace / ".quorvella");
+       },
+       json::array({"synced"}), "", synced / "calendar.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(workspace / ".quorvella");
+    fs::remove_all(synced);
+    fs::create_directories(data());
+    fs::create_directories(synced);
+    test::write_file(outside / "calendar.json", "[\"outside\"]");
+    c.arrange();
+    EXPECT_EQ(read("calendar").value, c.read);
+    Answer written = write("calendar", json::array({"new"}));
+    if (c.write_error.empty()) {
+      EXPECT_TRUE(written.ok) << written.value;
+      EXPECT_EQ(test::read_file(c.written), "[\n  \"new\"\n]");
+      EXPECT_TRUE(fs::is_symlink(workspace / ".quorvella") || fs::is_symlink(data("calendar.json")));
+    } else {
+      EXPECT_EQ(written.value, c.write_error);
+    }
+    EXPECT_EQ(test::read_file(outside / "calendar.json"), "[\"outside\"]");
+    EXPECT_FALSE(fs::exists(outside / "missing.json"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
+  }
+}
 
+TEST_F(DataCommands, WriteKeepsPermissionsAndLeavesNoOtherFile) {
+  ASSERT_TRUE(write("study", json::object()).ok);
   chmod(data("study.json").c_str(), 0640);
   ASSERT_TRUE(write("study", json::array()).ok);
   struct stat st {};

@@ -31,13 +31,18 @@ class FileCommands : public ::testing::Test {
   fs::path ws;
 };
 
+// Arguments first, then the workspace, then the steps: even a name that would be refused answers the
+// missing workspace.
 TEST_F(FileCommands, EveryCommandNeedsAWorkspace) {
   fs::remove_all(ws);
   const std::vector<std::pair<std::string, json>> calls = {
       {"read_file_base64", {{"relPath", "a"}}},
       {"read_text_file", {{"relPath", "a"}}},
       {"create_dir", {{"relParent", ""}, {"name", "a"}}},
+      {"create_dir", {{"relParent", ""}, {"name", "a:b"}}},
       {"create_text_file", {{"relParent", ""}, {"name", "a"}}},
+      {"create_text_file", {{"relParent", ""}, {"name", "   "}}},
+      {"rename_entry", {{"relPath", "a"}, {"newName", "a/b"}}},
       {"write_text_file", {{"relPath", "a"}, {"contents", ""}}},
       {"rename_entry", {{"relPath", "a"}, {"newName", "b"}}},
       {"trash_entry", {{"relPath", "a"}}},
@@ -153,6 +158,30 @@ TEST_F(FileCommands, RenamesInPlace) {
   for (const std::string& root : {std::string(), std::string("."), ws.string(), ws.string() + "/"})
     EXPECT_EQ(error_of("rename_entry", {{"relPath", root}, {"newName", "x"}}), "invalid path") << root;
   EXPECT_TRUE(fs::exists(ws / "other.txt"));
+}
+
+// A U+0000 would cut the name or path at it; each is refused and nothing is made.
+TEST_F(FileCommands, ANulInANameOrPathIsRefused) {
+  test::write_file(ws / "x", "x");
+  test::write_file(dir / "from.txt", "f");
+  const std::string nul_name("x\0y", 3);
+  const std::vector<std::tuple<std::string, json, std::string>> calls = {
+      {"create_dir", {{"relParent", ""}, {"name", nul_name}}, "invalid name"},
+      {"create_text_file", {{"relParent", ""}, {"name", nul_name}}, "invalid name"},
+      {"create_text_file", {{"relParent", nul_name}, {"name", "n.txt"}}, "invalid path"},
+      {"rename_entry", {{"relPath", "x"}, {"newName", nul_name}}, "invalid name"},
+      {"rename_entry", {{"relPath", nul_name}, {"newName", "z"}}, "invalid path"},
+      {"read_text_file", {{"relPath", nul_name}}, "invalid path"},
+      {"read_file_base64", {{"relPath", nul_name}}, "invalid path"},
+      {"write_text_file", {{"relPath", nul_name}, {"contents", "w"}}, "invalid path"},
+      {"trash_entry", {{"relPath", nul_name}}, "invalid path"},
+      {"import_paths", {{"relDest", nul_name}, {"paths", json::array({(dir / "from.txt").string()})}}, "invalid path"},
+      {"import_paths", {{"relDest", ""}, {"paths", json::array({(dir / "from.txt").string() + std::string("\0y", 2)})}},
+       "invalid path"},
+  };
+  for (const auto& [name, args, error] : calls) EXPECT_EQ(error_of(name, args), error) << name << " " << args.dump();
+  EXPECT_EQ(std::distance(fs::directory_iterator(ws), fs::directory_iterator()), 2);  // x and out_link
+  EXPECT_EQ(test::read_file(ws / "x"), "x");
 }
 
 TEST_F(FileCommands, ListsTheWorkspaceAsReadyJson) {

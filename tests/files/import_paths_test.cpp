@@ -61,13 +61,51 @@ TEST_F(ImportPaths, RefusesCopiesThatWouldDescendIntoThemselves) {
   fs::create_directories(ws / "course" / "sub");
   EXPECT_EQ(import("course/sub", {ws / "course"}).value, "cannot import a folder into itself");
   EXPECT_EQ(import("course", {ws / "course"}).value, "cannot import a folder into itself");
-  fs::create_directories(from / "loop" / "inner");
-  fs::create_directory_symlink("..", from / "loop" / "inner" / "up");
-  EXPECT_EQ(import("", {from / "loop"}).value, "cannot import a folder into itself");
-  // A link that leads to the workspace from outside, too.
-  fs::create_directories(from / "back");
-  fs::create_directory_symlink(ws, from / "back" / "ws");
-  EXPECT_EQ(import("", {from / "back"}).value, "cannot import a folder into itself");
+  // A picked link to such a folder is followed, so it is refused the same way.
+  fs::create_directory_symlink(ws / "course", from / "course_link");
+  EXPECT_EQ(import("course/sub", {from / "course_link"}).value, "cannot import a folder into itself");
+}
+
+// The user picks a folder, not the places its links lead to: a link below a picked folder is copied as a
+// link (as `cp -R` does), and the gate refuses to follow one that leads out. A picked link is followed.
+TEST_F(ImportPaths, LinksBelowAPickedFolderAreCopiedAsLinks) {
+  fs::create_directories(dir / "private");
+  test::write_file(dir / "private" / "id_ed25519", "KEY");
+  fs::create_directories(from / "download" / "sub");
+  test::write_file(from / "download" / "sub" / "notes.txt", "notes");
+  const std::vector<std::pair<std::string, fs::path>> links = {
+      {"extra", dir / "private"},                  // absolute, leads out
+      {"key", "../../private/id_ed25519"},         // relative, leads out of the copy and the workspace
+      {"inside", "sub"},                           // stays inside the copy
+      {"notes", "sub/notes.txt"},
+      {"up", ".."},                                // a loop, never descended
+      {"nowhere", "missing.txt"},
+  };
+  for (const auto& [name, target] : links) fs::create_symlink(target, from / "download" / name);
+  test::write_file(dir / "single.txt", "picked through a link");
+  fs::create_symlink(dir / "single.txt", from / "single_link");
+
+  EXPECT_EQ(import("", {from / "download", from / "single_link"}).value, json({"download", "single_link"}));
+  for (const auto& [name, target] : links) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::is_symlink(ws / "download" / name));
+    EXPECT_EQ(fs::read_symlink(ws / "download" / name), target);
+  }
+  EXPECT_FALSE(fs::is_symlink(ws / "single_link"));
+  EXPECT_EQ(test::read_file(ws / "single_link"), "picked through a link");
+
+  const std::vector<std::pair<std::string, std::string>> reads = {
+      {"download/extra/id_ed25519", "path escapes workspace"},
+      {"download/key", "path escapes workspace"},
+      {"download/inside/notes.txt", "notes"},
+      {"download/notes", "notes"},
+  };
+  for (const auto& [rel, expected] : reads) EXPECT_EQ(files.call("read_text_file", {{"relPath", rel}}).value, expected) << rel;
+  // Nothing of the private folder became a file of the workspace.
+  for (const auto& entry : fs::recursive_directory_iterator(ws))
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      EXPECT_NE(test::read_file(entry.path()), "KEY") << entry.path();
+    }
 }
 
 TEST_F(ImportPaths, DestinationMustBeAFolderInsideTheWorkspace) {

@@ -32,7 +32,17 @@ TEST(TrashEntry, MovesFilesAndFoldersToTheTrash) {
   EXPECT_FALSE(fs::exists(files.ws / "Week 1"));
   EXPECT_EQ(test::read_file(trash_home() / "data" / "Trash" / "files" / "old.txt"), "x");
   EXPECT_TRUE(fs::is_directory(trash_home() / "data" / "Trash" / "files" / "Week 1" / "inner"));
+  // The info file names where each entry was, for the file manager's restore.
+  const std::string info = test::read_file(trash_home() / "data" / "Trash" / "info" / "Week 1.trashinfo");
+  const std::string ws = fs::canonical(files.ws).string();
+  EXPECT_TRUE(info.starts_with("[Trash Info]\nPath=" + ws + "/Week%201\nDeletionDate=20")) << info;
   EXPECT_TRUE(fs::exists(trash_home() / "data" / "Trash" / "info" / "old.txt.trashinfo"));
+
+  // A second entry of the same name takes the next free name in the Trash.
+  test::write_file(files.ws / "old.txt", "y");
+  EXPECT_TRUE(files.call("trash_entry", {{"relPath", "old.txt"}}).ok);
+  EXPECT_EQ(test::read_file(trash_home() / "data" / "Trash" / "files" / "old.txt.1"), "y");
+  EXPECT_TRUE(fs::exists(trash_home() / "data" / "Trash" / "info" / "old.txt.1.trashinfo"));
 
   EXPECT_EQ(files.error_of("trash_entry", {{"relPath", ""}}), "invalid path");
   EXPECT_EQ(files.error_of("trash_entry", {{"relPath", "old.txt"}}), "No such file or directory (os error 2)");

@@ -1,11 +1,18 @@
 #include "files/workspace_watcher.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
 #include <thread>
 
+#include "base/workspace_write.hpp"
+#include "base/json_writer.hpp"
+#include "config/config_state.hpp"
+#include "files/file_commands.hpp"
+#include "platform/linux/inotify_tree.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
 
@@ -20,6 +27,10 @@ class WorkspaceWatcher : public ::testing::Test {
     ws = dir / "ws";
     fs::create_directories(ws / ".quorvella");
     manage_watcher_state(host.app());
+    register_file_commands(host.app().commands);
+    Config settings = config_default();
+    settings.workspace_dir = ws.string();
+    host.app().state.manage(std::make_shared<ConfigState>(settings));
     watch(ws);
   }
 
@@ -92,6 +103,104 @@ TEST_F(WorkspaceWatcher, WatchesFoldersThatAppearOrMoveIn) {
   // And one moved out of the tree is no longer watched.
   events_of([&] { fs::rename(ws / ".quorvella" / "moved", dir / "gone"); });
   EXPECT_TRUE(events_of([&] { test::write_file(dir / "gone" / "deep" / "d.txt", "x"); }, false).empty());
+}
+
+// A plain write from another program: open with truncation, two writes, close.
+void plain_write(const fs::path& path, const std::string& text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size() / 2), static_cast<ssize_t>(text.size() / 2));
+  ASSERT_EQ(write(fd, text.data() + text.size() / 2, text.size() - text.size() / 2),
+            static_cast<ssize_t>(text.size() - text.size() / 2));
+  close(fd);
+}
+
+// The notifications of one save arrive in more than one read; they make one event, never a second one at
+// the window's end. Two saves 100 ms apart (within the window) and 300 ms apart (after it) make two.
+TEST_F(WorkspaceWatcher, OneSaveMakesOneEvent) {
+  events_of([&] {
+    test::write_file(ws / "notes.md", "old");
+    test::write_file(ws / ".quorvella" / "todos.json", "[]");
+  });
+  auto workspace = WorkspaceDir::open(ws.string());
+  ASSERT_TRUE(workspace);
+  const auto write_text_file = [&](const std::string& contents) {
+    ASSERT_TRUE(host.call("write_text_file", {{"relPath", "notes.md"}, {"contents", contents}}).ok);
+  };
+  // The very write of write_data_json.
+  const auto write_data = [&](const json& value) {
+    ASSERT_TRUE(write_workspace_file(*workspace, ".quorvella/todos.json", write_json_file_text(value)));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> saves;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {"a plain write", [&] { plain_write(ws / "notes.md", std::string(300000, 'p')); }, {"fs-changed"}},
+      {"write_text_file", [&] { write_text_file(std::string(300000, 'w')); }, {"fs-changed"}},
+      {"write_data_json", [&] { write_data(json::array({"a", "b"})); }, {"data-changed"}},
+      {"two saves 100 ms apart",
+       [&] {
+         write_text_file("one");
+         std::this_thread::sleep_for(100ms);
+         write_text_file("two");
+       },
+       {"fs-changed", "fs-changed"}},
+      {"two saves 300 ms apart",
+       [&] {
+         write_text_file("one");
+         std::this_thread::sleep_for(300ms);
+         write_text_file("two");
+       },
+       {"fs-changed", "fs-changed"}},
+      {"a data save 100 ms after a document save",
+       [&] {
+         write_text_file("doc");
+         std::this_thread::sleep_for(100ms);
+         write_data(json::array());
+       },
+       {"fs-changed", "data-changed"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(events_of(c.saves), c.events);
+  }
+}
+
+// A test-only cap stands in for the system's watch limit (fs.inotify.max_user_watches).
+class WatchLimit : public WorkspaceWatcher {
+ protected:
+  void TearDown() override { InotifyTree::cap_watches_for_tests(0); }
+};
+
+TEST_F(WatchLimit, KeepsWhatIsWatchedFirstAndStopsTheOldWatcher) {
+  const fs::path next = dir / "next";
+  fs::create_directories(next / ".quorvella");
+  for (const char* folder : {"Week 1", "Week 2", "node_modules/a/b/c", ".git/objects/aa/bb"})
+    fs::create_directories(next / folder);
+  // The old workspace holds two watches; the new one needs 12. At 9, the new tree runs into the limit
+  // while the old one still runs, the old one is stopped and the new tree takes what is freed.
+  InotifyTree::cap_watches_for_tests(9);
+  watch(next);
+
+  EXPECT_TRUE(events_of([&] { test::write_file(ws / "old.txt", "x"); }, false).empty());
+  expect_kind(events_of([&] { test::write_file(next / "root.txt", "x"); }), "fs-changed");
+  expect_kind(events_of([&] { test::write_file(next / ".quorvella" / "todos.json", "[]"); }), "data-changed");
+  expect_kind(events_of([&] { test::write_file(next / "Week 2" / "a.txt", "x"); }), "fs-changed");
+  // The skipped folders come last: the first of them are watched, the deepest are not.
+  expect_kind(events_of([&] { test::write_file(next / "node_modules" / "a.js", "x"); }), "fs-changed");
+  EXPECT_TRUE(events_of([&] { test::write_file(next / ".git" / "objects" / "aa" / "bb" / "o", "x"); }, false).empty());
+}
+
+TEST_F(WatchLimit, AtTheLimitOnTheRootTheOldWatcherIsStoppedAndTheRootWatched) {
+  const fs::path next = dir / "next";
+  fs::create_directories(next / "Week 1");
+  InotifyTree::cap_watches_for_tests(2);  // all held by the old workspace
+  watch(next);
+  EXPECT_TRUE(events_of([&] { test::write_file(ws / "old.txt", "x"); }, false).empty());
+  expect_kind(events_of([&] { test::write_file(next / "root.txt", "x"); }), "fs-changed");
+  expect_kind(events_of([&] { test::write_file(next / "Week 1" / "a.txt", "x"); }), "fs-changed");
 }
 
 TEST_F(WorkspaceWatcher, AFolderThatCannotBeWatchedKeepsTheOldWatcher) {

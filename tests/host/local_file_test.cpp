@@ -44,6 +44,7 @@ TEST(LocalFile, ServesAdmittedFilesWithByteRanges) {
     if (!c.content_range.empty()) {
       EXPECT_EQ(r.headers["Content-Range"], c.content_range) << c.range;
     }
+    EXPECT_EQ(r.headers["X-Content-Type-Options"], "nosniff") << c.range;
   }
 }
 
@@ -62,6 +63,7 @@ TEST(LocalFile, RefusesWhatLiesOutsideTheAdmittedFolders) {
   auto page = serve_local_file(scope, (dir / "Cours" / "page.html").string(), std::nullopt);
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.headers["Content-Security-Policy"], "sandbox");
+  EXPECT_EQ(page.headers["X-Content-Type-Options"], "nosniff");
   EXPECT_EQ(serve_local_file(scope, (dir / "Cours").string(), std::nullopt).status, 404);
 }
 }  // namespace

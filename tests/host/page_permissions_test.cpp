@@ -30,10 +30,22 @@ TEST(PagePermissions, OpenerScopes) {
   for (const char* url : {"https://x.org", "http://a", "mailto:a@b", "tel:123"}) EXPECT_TRUE(url_allowed(url)) << url;
   for (const char* url : {"ftp://x", "file:///etc/passwd", "javascript:alert(1)", "HTTPS://x"})
     EXPECT_FALSE(url_allowed(url)) << url;
-  EXPECT_TRUE(path_allowed("/home/ana", "/home/ana"));
-  EXPECT_TRUE(path_allowed("/home/ana/Documents/x.pdf", "/home/ana"));
-  EXPECT_FALSE(path_allowed("/home/anabel/x", "/home/ana"));
-  EXPECT_FALSE(path_allowed("/mnt/usb/x", "/home/ana"));
+  // Judged as given: a link inside home that leads to another disk is the user's own.
+  const std::vector<std::pair<std::string, bool>> paths = {
+      {"/home/ana", true},
+      {"/home/ana/", true},
+      {"/home/ana/Documents/x.pdf", true},
+      {"/home/ana//Documents/./x.pdf", true},
+      {"/home/anabel/x", false},
+      {"/mnt/usb/x", false},
+      {"/home/ana/../bob/x", false},
+      {"/home/ana/Documents/..", false},
+      {"home/ana/x", false},
+      {"~/x", false},
+      {"", false},
+      {std::string("/home/ana/x\0/etc", 16), false},
+  };
+  for (const auto& [path, allowed] : paths) EXPECT_EQ(path_allowed(path, "/home/ana"), allowed) << path;
 }
 }  // namespace
 }  // namespace qv
