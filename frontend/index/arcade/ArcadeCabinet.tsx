@@ -1,4 +1,4 @@
-import { useEffect, useReducer, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useReducer, useRef, useState } from 'react';
 import type { GamePalette } from '../skins/skins';
 import { CabinetCore, pad4 } from './cabinetCore';
 import type { ArcadeGame } from './game';
@@ -17,7 +17,8 @@ export function ArcadeCabinet({ def, pal }: ArcadeCabinetProps) {
   const [visible, setVisible] = useState(isVisible);
   const active = focused && visible;
 
-  useEffect(() => {
+  // Before the first paint, so a click on the canvas always finds the cabinet.
+  useLayoutEffect(() => {
     const canvas = canvasRef.current!;
     const made = new CabinetCore(def, pal, canvas, scoreRef.current!, changed);
     setCore(made);
@@ -33,8 +34,9 @@ export function ArcadeCabinet({ def, pal }: ArcadeCabinetProps) {
     window.addEventListener('keyup', onKeyUp);
     window.addEventListener('blur', onBlur);
     document.addEventListener('visibilitychange', onVisibility);
-    const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(() => made.measure(stageRef.current!));
-    observer?.observe(stageRef.current!);
+    const stage = stageRef.current!;
+    const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(() => made.measure(stage));
+    observer?.observe(stage);
     return () => {
       made.stop();
       observer?.disconnect();
