@@ -113,7 +113,9 @@ describe('games and high scores', () => {
   });
 
   test('play pauses when the canvas loses the focus and resumes on a click', async () => {
-    const page = await open({});
+    const page = await open({ arcadeGame: 'dodge' });
+    // Every block falls at the left edge, away from the player: the game goes on while the test runs.
+    await page.evaluate(() => (Math.random = () => 0));
     await page.locator('.arcade-stage').click();
     await expect.poll(() => page.locator('.arcade-hud .arcade-stat-num').first().textContent(), POLL).not.toBe('0000');
     await page.locator('.ws-path').click();

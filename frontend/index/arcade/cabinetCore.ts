@@ -63,7 +63,8 @@ export class CabinetCore {
     private readonly onChange: () => void,
   ) {
     this.best = readHighScore(def.id);
-    this.context = canvas.getContext('2d');
+    // Opaque: every frame paints the whole background, and the page composites it without blending.
+    this.context = canvas.getContext('2d', { alpha: false });
     this.applySize();
     if (this.context) this.dither = ditherPattern(this.context, pal.ink);
     this.draw();
