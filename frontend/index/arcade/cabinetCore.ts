@@ -83,7 +83,7 @@ export class CabinetCore {
     const { W, H } = this.size;
     this.game = this.def.create({ W, H, pal: this.pal, dither: this.dither });
     this.tap = false;
-    this.scoreText.textContent = pad4(0);
+    this.showScore(0);
     this.setPhase('playing');
   }
 
@@ -150,7 +150,7 @@ export class CabinetCore {
       this.tap = false;
       const goesOn = game.step(input);
       this.accumulator -= stepMs;
-      this.scoreText.textContent = pad4(game.score);
+      this.showScore(game.score);
       if (!goesOn) {
         this.accumulator = 0;
         this.end(game.score);
@@ -160,6 +160,12 @@ export class CabinetCore {
     this.draw();
     this.frameHandle = frameClock.request(this.frame);
   };
+
+  // Only a changed score touches the page: each change costs a layout and a paint of the score line.
+  private showScore(score: number): void {
+    const text = pad4(score);
+    if (this.scoreText.textContent !== text) this.scoreText.textContent = text;
+  }
 
   private end(score: number): void {
     this.finalScore = score;
