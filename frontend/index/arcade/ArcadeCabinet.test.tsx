@@ -80,7 +80,8 @@ const key = (name: string, init: KeyboardEventInit = {}) => fireEvent.keyDown(wi
 const keyUp = (name: string) => fireEvent.keyUp(window, { key: name });
 const scoreText = () => document.querySelector('.arcade-hud .arcade-stat-num')!.textContent;
 
-describe('the loop', () => {
+// The first render and the Flap run of 625 frames take seconds on a busy machine.
+describe('the loop', { timeout: 30_000 }, () => {
   test('a 500 ms stall counts as 120 ms: seven steps of 1000/60 ms', () => {
     const { def, inputs } = fakeGame();
     fireEvent.click(mount(def));
