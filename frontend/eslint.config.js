@@ -12,6 +12,7 @@ const views = readdirSync(new URL('./index', import.meta.url), { withFileTypes: 
 
 // The few modules of other views a view may import, relative to index/.
 const viewImports = {
+  arcade: ['./skins'],
   documents: ['./editors'],
   study: ['./terminal/ClaudeCodeHelp.tsx'],
   terminal: ['./assistant/FreeAiPanel.tsx'],

@@ -102,7 +102,6 @@ describe('the first-run gate', () => {
     ]);
     expect(await texts(page, '.tab-page [data-placeholder]')).toEqual([
       'SettingsPage',
-      'SkinChooser',
       'DocumentsTab',
       'StudyTab',
       'TerminalTab',
@@ -163,7 +162,7 @@ describe('the sidebar', () => {
     await page.locator('.app-shell').waitFor();
     expect(await texts(page, '.sidebar .side-box-header')).toEqual(['Contents', 'Workspace', 'Study Break']);
     expect(await page.locator('.ws-path').textContent()).toBe(WORKSPACE);
-    expect(await page.locator('.side-box[data-tour="arcade"] [data-placeholder="ArcadeBox"]').count()).toBe(1);
+    expect(await page.locator('.side-box[data-tour="arcade"] .arcade-box-body .arcade-canvas').count()).toBe(1);
   });
 });
 

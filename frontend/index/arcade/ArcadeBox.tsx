@@ -1,13 +1,26 @@
+import { useConfig } from '../configContext';
+import { findGame } from '../skins/games';
+import { useSkin } from '../skins/SkinProvider';
+import { ArcadeCabinet } from './ArcadeCabinet';
+import { GAMES } from './arcadeGames';
+
 export type ArcadeBoxProps = { onChoose: () => void };
 
-// Stands in for the study-break game; its bar button already opens the skins and games chooser.
+// A change of game or skin replaces the cabinet, which starts again at its idle screen.
 export function ArcadeBox({ onChoose }: ArcadeBoxProps) {
+  const { config } = useConfig();
+  const { skin } = useSkin();
+  const game = findGame(config?.arcadeGame ?? 'climb');
+  const def = GAMES[game.id] ?? GAMES.climb;
   return (
-    <div className="arcade-box-bar" data-placeholder="ArcadeBox">
-      <span>ArcadeBox</span>
-      <button type="button" className="arcade-choose-btn" onClick={onChoose}>
-        Games &amp; skins
-      </button>
-    </div>
+    <>
+      <div className="arcade-box-bar">
+        <span>{game.name}</span>
+        <button type="button" className="arcade-choose-btn" onClick={onChoose}>
+          Games &amp; skins
+        </button>
+      </div>
+      <ArcadeCabinet key={`${def.id}:${skin.id}`} def={def} pal={skin.pal} />
+    </>
   );
 }

@@ -10,6 +10,7 @@
 #include "platform/gtk/shell_context.hpp"
 #include "platform/gtk/webkit.ipc_scheme.hpp"
 #include "platform/gtk/webkit.message_channel.hpp"
+#include "platform/gtk/webkit.network_session.hpp"
 #include "platform/gtk/webkit.print_window.hpp"
 
 namespace qv::platform {
@@ -73,7 +74,9 @@ WebKitWebView* create_web_view(ShellContext& shell, const std::vector<std::strin
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   for (const auto& source : scripts) add_top_frame_script(content.get(), source);
   register_message_channel(shell, content.get());
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content.get(), nullptr));
+  GObjectPtr<WebKitNetworkSession> session(create_app_network_session(shell.manifest.identifier));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content.get(),
+                                            "network-session", session.get(), nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), &shell);
   g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), &shell);
   auto create = +[](WebKitWebView* opener, WebKitNavigationAction* action, gpointer shell_ptr) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/json.hpp"
 #include "build_identity.hpp"
@@ -186,6 +187,55 @@ TEST(WindowSmoke, PdfWorkerStartsAsAModuleWorker) {
   test::write_file(files / "outside.txt", "x");
   const json r = smoke_results(session, files / "admitted", files / "outside.txt", worker);
   EXPECT_EQ(r["page"]["pdfWorker"], json({{"ready", true}, {"url", "quorvella://localhost" + worker}}));
+}
+
+json scores_results(const WindowSession& session, const char* mode) {
+  const auto [out, status] =
+      run_and_read(session.prefix() + "timeout 150 " QUORVELLA_WINDOW_SCORES " " + mode + " 2>/dev/null");
+  EXPECT_EQ(status, 0) << mode;
+  const auto at = out.find("QUORVELLA_SCORES ");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no probe result: " << out;
+    return json::object();
+  }
+  return json::parse(out.substr(at + 17, out.find('\n', at) - at - 17), nullptr, false);
+}
+
+// A best score stored just before the window closes is there at the next start, in the app's own data
+// folder, not in a folder named after the process.
+TEST(WindowSmoke, BestScoreSurvivesAnImmediateClose) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Documents/Quorvella";
+  const fs::path settings = session.home / ".config" / build_identity::identifier;
+  fs::create_directories(workspace);
+  fs::create_directories(settings);
+  test::write_file(settings / "config.json",
+                   json({{"workspaceDir", workspace.string()},
+                         {"setupComplete", true},
+                         {"tutorialComplete", true},
+                         {"arcadeGame", "dodge"}})
+                       .dump());
+
+  const json played = scores_results(session, "play");
+  ASSERT_TRUE(played["final"].is_string()) << played.dump();
+  const std::string final = played["final"];
+  ASSERT_GT(std::stoi(final), 0) << "Dodge scores one point every five steps";
+  EXPECT_EQ(played["stored"], std::to_string(std::stoi(final)));
+
+  const json read = scores_results(session, "read");
+  EXPECT_EQ(read["best"], final) << read.dump();
+  EXPECT_EQ(read["stored"], played["stored"]);
+
+  // WebKit keeps one "LocalStorage" database per origin below the session's data folder.
+  const fs::path data = session.home / ".local/share" / build_identity::identifier;
+  bool local_storage = false;
+  for (const auto& entry : fs::recursive_directory_iterator(data / "storage"))
+    local_storage = local_storage || entry.path().filename() == "LocalStorage";
+  EXPECT_TRUE(local_storage) << "no local storage in " << data;
+  std::vector<std::string> data_folders;
+  for (const auto& entry : fs::directory_iterator(session.home / ".local/share"))
+    data_folders.push_back(entry.path().filename());
+  EXPECT_EQ(data_folders, std::vector<std::string>{build_identity::identifier}) << "nothing in a folder named after the process";
 }
 
 // The shipped program: a second launch hands over to the running one and ends with status 0 before it
