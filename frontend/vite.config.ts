@@ -10,11 +10,16 @@ export default defineConfig({
   define: {},
   esbuild: { jsx: 'automatic' },
   plugins: [
-    // The Word writer is built for Node; its chunk alone gets the browser stand-ins of what it imports.
-    nodePolyfills({
-      include: ['buffer', 'crypto', 'events', 'fs', 'http', 'https', 'path', 'punycode', 'stream', 'url', 'util', 'zlib'],
-      globals: { Buffer: true, global: true, process: true },
-    }),
+    // The Word writer is built for Node; its chunk alone gets the browser stand-ins of what it imports. Page
+    // tests run in Node itself, whose own modules and `process` they need.
+    ...(process.env.VITEST
+      ? []
+      : [
+          nodePolyfills({
+            include: ['buffer', 'crypto', 'events', 'fs', 'http', 'https', 'path', 'punycode', 'stream', 'url', 'util', 'zlib'],
+            globals: { Buffer: true, global: true, process: true },
+          }),
+        ]),
     {
       name: 'quorvella-font-hosts',
       transformIndexHtml: (html) =>

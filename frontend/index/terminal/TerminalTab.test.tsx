@@ -26,6 +26,10 @@ let config: Partial<Config>;
 const patch = vi.fn(async (changes: Partial<Config>) => {
   config = { ...config, ...changes };
 });
+// The assistant reads PDFs with pdf.js, which needs a newer Node than the page tests run on.
+vi.mock('../assistant/FreeAiPanel', () => ({
+  FreeAiPanel: ({ onBack }: { onBack: () => void }) => <button onClick={onBack}>← Back to terminal</button>,
+}));
 vi.mock('../configContext', () => ({ useConfig: () => ({ config, patch, refresh: async () => {} }) }));
 
 const { TerminalTab } = await import('./TerminalTab');
