@@ -3,6 +3,7 @@
 #include <webkit/webkit.h>
 
 #include "base/glib_handle.hpp"
+#include "base/json_writer.hpp"
 
 namespace qv::platform {
 namespace {
@@ -23,7 +24,7 @@ void evaluated(GObject* view, GAsyncResult* result, gpointer pending_ptr) {
 void WebKitPageChannel::send_event(std::uint64_t seq, const std::string& name, const std::string& payload) {
   const std::string script = "window.__QUORVELLA__ && window.__QUORVELLA__.dispatchEvent && "
                              "window.__QUORVELLA__.dispatchEvent(" +
-                             std::to_string(seq) + ", " + json(name).dump() + ", " + payload + ");";
+                             std::to_string(seq) + ", " + write_json_text(json(name)) + ", " + payload + ");";
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, evaluated, new Pending{&events_, seq});
 }
