@@ -18,20 +18,31 @@ Outcome<void> refuse_unless_regular(const struct stat& st) {
 }
 }  // namespace
 
-Outcome<std::string> read_regular_file_at(int dir_fd, const std::string& name) {
-  using Read = Outcome<std::string>;
+Outcome<UniqueFd> open_regular_file_at(int dir_fd, const std::string& name) {
+  using Opened = Outcome<UniqueFd>;
   // Checked before opening, since opening a device can itself have effects, and again on the open file.
   struct stat st {};
-  if (fstatat(dir_fd, name.c_str(), &st, 0) != 0) return Read::fail(last_os_error());
-  if (auto regular = refuse_unless_regular(st); !regular) return Read::fail(regular.error());
+  if (fstatat(dir_fd, name.c_str(), &st, 0) != 0) return Opened::fail(last_os_error());
+  if (auto regular = refuse_unless_regular(st); !regular) return Opened::fail(regular.error());
   UniqueFd fd(openat(dir_fd, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd) return Read::fail(last_os_error());
-  if (fstat(fd.get(), &st) != 0) return Read::fail(last_os_error());
-  if (auto regular = refuse_unless_regular(st); !regular) return Read::fail(regular.error());
+  if (!fd) return Opened::fail(last_os_error());
+  if (fstat(fd.get(), &st) != 0) return Opened::fail(last_os_error());
+  if (auto regular = refuse_unless_regular(st); !regular) return Opened::fail(regular.error());
+  return Opened::ok(std::move(fd));
+}
+
+Outcome<UniqueFd> open_regular_file(const std::filesystem::path& path) {
+  return open_regular_file_at(AT_FDCWD, path.string());
+}
+
+Outcome<std::string> read_regular_file_at(int dir_fd, const std::string& name) {
+  using Read = Outcome<std::string>;
+  auto fd = open_regular_file_at(dir_fd, name);
+  if (!fd) return Read::fail(fd.error());
   std::string bytes;
   char buffer[65536];
   for (;;) {
-    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    ssize_t got = ::read(fd->get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
       return Read::fail(last_os_error());

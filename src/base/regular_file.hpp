@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/handle.hpp"
 #include "base/outcome.hpp"
 
 namespace qv {
@@ -12,4 +13,8 @@ Outcome<std::string> read_regular_file(const std::filesystem::path& path);
 
 // The same relative to the open folder `dir_fd`.
 Outcome<std::string> read_regular_file_at(int dir_fd, const std::string& name);
+
+// The file opened for reading under the same checks, for a caller that reads it in pieces.
+Outcome<UniqueFd> open_regular_file(const std::filesystem::path& path);
+Outcome<UniqueFd> open_regular_file_at(int dir_fd, const std::string& name);
 }  // namespace qv
