@@ -71,6 +71,7 @@ void refuse_before_body(SoupServerMessage* message, const std::string& status_li
 void reply(SoupServerMessage* message, int status, const std::string& type, std::string body) {
   soup_server_message_set_status(message, status, nullptr);
   soup_message_headers_set_content_type(soup_server_message_get_response_headers(message), type.c_str(), nullptr);
+  if (body.empty()) return;
   auto* owned = new std::string(std::move(body));
   GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                              [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
