@@ -14,12 +14,13 @@ const count = Number(process.argv[3] ?? 5000);
 const host = spawn(join(build, 'src/testhost/quorvella-testhost'), ['--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const line = await new Promise((r) => host.stdout.once('data', (d) => r(String(d))));
 const url = /url=(\S+)/.exec(line)[1];
+const key = /key=(\S+)/.exec(line)[1];
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
 });
 const page = await browser.newPage();
-await page.goto(`${url}/`);
+await page.goto(`${url}/?key=${encodeURIComponent(key)}`);
 await page.waitForFunction(() => Boolean(window.__QUORVELLA__?.invoke));
 const result = await page.evaluate(async (n) => {
   const invoke = window.__QUORVELLA__.invoke;

@@ -1,6 +1,6 @@
 // Feeds arbitrary config.json texts to the settings reader. Fails when a text it accepts gives a record
 // whose own file text does not read back as the same record, or whose file text is not stable.
-// Inputs stay short (-max_len): JSON nested tens of thousands deep is a known fault of its own.
+// The seeds hold what once ended the program: JSON nested 100,000 deep and numbers out of range.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Feeds arbitrary event-stream lines to the AI stream-line reader. Fails when a delta it reads is empty
 // or not valid UTF-8, or when a text sent as a chunk's delta content does not come back unchanged.
-// Inputs stay short (-max_len): JSON nested tens of thousands deep is a known fault of its own.
+// The seeds hold what once ended the program: JSON nested 100,000 deep and numbers out of range.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -16,10 +16,13 @@ coproc HOST { env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$build
 host=$HOST_PID
 read -r first <&"${HOST[0]}"
 url=$(sed -n 's/^QUORVELLA_TESTHOST url=\([^ ]*\) .*/\1/p' <<<"$first")
+key=$(sed -n 's/^QUORVELLA_TESTHOST url=[^ ]* key=\(.*\)$/\1/p' <<<"$first")
 cd "$root/frontend"
-node --input-type=module - "$url" "$out" <<'JS'
+node --input-type=module - "$url" "$key" "$out" <<'JS'
 import { chromium } from 'playwright-core';
-const [url, out] = process.argv.slice(2);
+const [host, key, out] = process.argv.slice(2);
+// The page is handed only to a load that carries the key; it answers with a cookie for later loads.
+const url = `${host}/?key=${encodeURIComponent(key)}`;
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--headless', '--no-sandbox', '--disable-gpu'],

@@ -32,7 +32,7 @@ const pageInvoke = (command: string, args: Record<string, unknown> = {}) =>
 describe('the page and its policy', () => {
   test('every path is the start page with the policy and the shell scripts hashed', async () => {
     for (const path of ['/', '/index.html', '/calendar']) {
-      const response = await fetch(`${host.url}${path}`);
+      const response = await fetch(`${host.url}${path}`, { headers: { [IPC_HEADERS.key]: host.key } });
       expect(response.headers.get('content-type')).toBe('text/html');
       const policy = response.headers.get('content-security-policy') ?? '';
       expect(policy).toMatch(/script-src 'self'( 'sha256-[A-Za-z0-9+/=]+'){2};/);
@@ -40,8 +40,27 @@ describe('the page and its policy', () => {
         'default-src', 'img-src', 'media-src', 'font-src', 'style-src', 'script-src', 'connect-src', 'frame-src',
       ]);
     }
-    const css = await fetch(`${host.url}/assets/none.css`);
+    const css = await fetch(`${host.url}/assets/none.css`, { headers: { [IPC_HEADERS.key]: host.key } });
     expect(css.headers.get('content-type')).toBe('text/css');
+  });
+
+  test('the page, which holds the key, is handed only to a load that carries it', async () => {
+    for (const path of ['/', '/index.html', '/calendar']) {
+      expect((await fetch(`${host.url}${path}`)).status).toBe(403);
+      const wrong = await fetch(`${host.url}${path}`, { headers: { Cookie: 'quorvella-key=nope' } });
+      expect(wrong.status).toBe(403);
+    }
+    const first = await fetch(`${host.url}/calendar?key=${encodeURIComponent(host.key)}&tab=2`, { redirect: 'manual' });
+    expect(first.status).toBe(303);
+    expect(first.headers.get('location')).toBe('/calendar?tab=2');
+    expect(first.headers.get('set-cookie')).toMatch(/HttpOnly/);
+    // What the page is made of holds no secret.
+    const script = await page.evaluate(() => document.querySelector<HTMLScriptElement>('script[src]')!.src);
+    expect((await fetch(script)).status).toBe(200);
+    // The page itself reloads with its cookie, which its scripts cannot read.
+    await page.reload();
+    await page.waitForFunction(() => Boolean(window.__QUORVELLA__?.invoke));
+    expect(await page.evaluate(() => document.cookie)).toBe('');
   });
 
   test('the injected scripts run under the policy', async () => {

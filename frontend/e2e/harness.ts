@@ -106,6 +106,12 @@ export async function launchBrowser(): Promise<Browser> {
   });
 }
 
+// The page's address with the key the test host hands the page for: its answer sets the key as an HttpOnly
+// cookie and sends the browser on to `path` itself, so reloads and later loads in the context need nothing.
+export function pageUrl(host: Pick<Host, 'url' | 'key'>, path = '/'): string {
+  return `${host.url}${path}${path.includes('?') ? '&' : '?'}key=${encodeURIComponent(host.key)}`;
+}
+
 // A page whose every request that does not go to 127.0.0.1 is blocked; `prepare` runs before it loads.
 // `contextOptions` (time zone, locale, ...) go to the browser context.
 export async function openPage(
@@ -123,6 +129,6 @@ export async function openPage(
   const page = await context.newPage();
   page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
   await prepare?.(page);
-  await page.goto(`${host.url}${path}`);
+  await page.goto(pageUrl(host, path));
   return { context, page };
 }

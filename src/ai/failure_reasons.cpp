@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "base/json.hpp"
+#include "base/json_reading.hpp"
 
 namespace qv {
 std::optional<std::uint64_t> retry_after_seconds(const std::string& value) {
@@ -20,12 +20,14 @@ std::optional<std::uint64_t> retry_after_seconds(const std::string& value) {
 }
 
 std::optional<std::string> error_detail(const std::string& body) {
-  json parsed = json::parse(body, nullptr, false);
-  if (parsed.is_discarded()) return std::nullopt;
-  if (parsed.is_array()) {
-    if (parsed.empty()) return std::nullopt;
-    parsed = parsed.front();
+  const auto read = parse_json(body);
+  if (!read) return std::nullopt;
+  const json* top = &*read;
+  if (top->is_array()) {
+    if (top->empty()) return std::nullopt;
+    top = &top->front();
   }
+  const json& parsed = *top;
   if (!parsed.is_object()) return std::nullopt;
   auto text_at = [](const json& object, const char* key) -> std::optional<std::string> {
     if (!object.is_object()) return std::nullopt;
@@ -34,7 +36,7 @@ std::optional<std::string> error_detail(const std::string& body) {
     return it->get<std::string>();
   };
   std::optional<std::string> detail = text_at(parsed, "message");
-  if (!detail && parsed.contains("error")) detail = text_at(parsed["error"], "message");
+  if (auto error = parsed.find("error"); !detail && error != parsed.end()) detail = text_at(*error, "message");
   if (!detail) detail = text_at(parsed, "detail");
   return detail;
 }

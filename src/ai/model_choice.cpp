@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "ai/ai_state.hpp"
-#include "base/json.hpp"
+#include "base/json_reading.hpp"
 #include "platform/linux/https_client.hpp"
 
 namespace qv {
@@ -32,11 +32,14 @@ std::vector<std::string> listed_models(const AiSettings& settings, const AiProvi
   if (!response || response->status() < 200 || response->status() > 299) return {};
   const auto body = response->read_all();
   if (!body) return {};
-  const json list = json::parse(*body, nullptr, false);
-  if (!list.is_object() || !list.contains("data") || !list["data"].is_array()) return {};
+  const auto read = parse_json(*body);
+  if (!read || !read->is_object()) return {};
+  const auto data = read->find("data");
+  if (data == read->end() || !data->is_array()) return {};
   std::vector<std::string> ids;
-  for (const auto& model : list["data"])
-    if (model.is_object() && model.contains("id") && model["id"].is_string()) ids.push_back(model["id"]);
+  for (const auto& model : *data)
+    if (auto id = model.is_object() ? model.find("id") : model.end(); id != model.end() && id->is_string())
+      ids.push_back(id->get<std::string>());
   return ids;
 }
 }  // namespace

@@ -1,6 +1,6 @@
 #include "ai/stream_lines.hpp"
 
-#include "base/json.hpp"
+#include "base/json_reading.hpp"
 #include "base/utf8_text.hpp"
 #include "platform/linux/https_client.hpp"
 
@@ -36,8 +36,9 @@ StreamLine read_stream_line(std::string_view line) {
   if (line.size() < 5 || !line.starts_with("data:")) return {};
   const std::string_view payload = trim_white_space(line.substr(5));
   if (payload == "[DONE]") return {StreamLine::Kind::done, {}};
-  const json chunk = json::parse(payload, nullptr, false);
-  if (!chunk.is_object()) return {};
+  const auto read = parse_json(payload);
+  if (!read || !read->is_object()) return {};
+  const json& chunk = *read;
   auto choices = chunk.find("choices");
   if (choices == chunk.end() || !choices->is_array() || choices->empty()) return {};
   const json& first = choices->front();

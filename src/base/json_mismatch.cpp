@@ -1,5 +1,7 @@
 #include "base/json_mismatch.hpp"
 
+#include "base/json_writer.hpp"
+
 namespace qv {
 namespace {
 std::string describe(const json& v) {
@@ -7,9 +9,9 @@ std::string describe(const json& v) {
     case json::value_t::null: return "null";
     case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
     case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
-    case json::value_t::number_float: return "floating point `" + v.dump() + "`";
-    case json::value_t::string: return "string " + v.dump();
+    case json::value_t::number_unsigned: return "integer `" + write_json_text(v) + "`";
+    case json::value_t::number_float: return "floating point `" + write_json_text(v) + "`";
+    case json::value_t::string: return "string " + write_json_text(v);
     case json::value_t::array: return "sequence";
     case json::value_t::object: return "map";
     default: return "value";

@@ -13,6 +13,10 @@ namespace qv {
 std::string write_json_file_text(const json& value);
 std::string write_json_file_text(const ordered_json& value);
 
+// The compact JSON text that answers and events carry. A string that is not valid UTF-8 (a name the file
+// system gave) has each bad sequence replaced by U+FFFD instead of failing.
+std::string write_json_text(const json& value);
+
 // Appends `text` (well-formed UTF-8) as a JSON string escaped the same way, for answers written straight
 // to text.
 void append_json_string(std::string& out, std::string_view text);

@@ -18,24 +18,31 @@ Outcome<void> refuse_unless_regular(const struct stat& st) {
 }
 }  // namespace
 
-Outcome<std::string> read_regular_descriptor(int fd) {
-  using Read = Outcome<std::string>;
+Outcome<UniqueFd> open_regular_descriptor(int fd) {
+  using Opened = Outcome<UniqueFd>;
   // Checked before opening for reading, since opening a device can itself have effects.
   struct stat held {};
-  if (fstat(fd, &held) != 0) return Read::fail(last_os_error());
-  if (auto regular = refuse_unless_regular(held); !regular) return Read::fail(regular.error());
+  if (fstat(fd, &held) != 0) return Opened::fail(last_os_error());
+  if (auto regular = refuse_unless_regular(held); !regular) return Opened::fail(regular.error());
   // Opened again for reading through the descriptor itself, so it is the same file whatever its name
   // leads to by now.
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   UniqueFd reader(open(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!reader) return Read::fail(last_os_error());
+  if (!reader) return Opened::fail(last_os_error());
   struct stat st {};
-  if (fstat(reader.get(), &st) != 0) return Read::fail(last_os_error());
-  if (st.st_dev != held.st_dev || st.st_ino != held.st_ino) return Read::fail(os_error_text(ENOENT));
+  if (fstat(reader.get(), &st) != 0) return Opened::fail(last_os_error());
+  if (st.st_dev != held.st_dev || st.st_ino != held.st_ino) return Opened::fail(os_error_text(ENOENT));
+  return Opened::ok(std::move(reader));
+}
+
+Outcome<std::string> read_regular_descriptor(int fd) {
+  using Read = Outcome<std::string>;
+  auto reader = open_regular_descriptor(fd);
+  if (!reader) return Read::fail(reader.error());
   std::string bytes;
   char buffer[65536];
   for (;;) {
-    ssize_t got = ::read(reader.get(), buffer, sizeof buffer);
+    ssize_t got = ::read(reader->get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
       return Read::fail(last_os_error());

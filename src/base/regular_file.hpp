@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/handle.hpp"
 #include "base/outcome.hpp"
 
 namespace qv {
@@ -15,4 +16,6 @@ Outcome<std::string> read_regular_file_at(int dir_fd, const std::string& name);
 
 // The same for the entry behind an open descriptor (O_PATH is enough), opened again for reading.
 Outcome<std::string> read_regular_descriptor(int fd);
+// That entry opened again for reading under the same checks, for a caller that reads it in pieces.
+Outcome<UniqueFd> open_regular_descriptor(int fd);
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/json_mismatch.hpp"
+#include "base/json_reading.hpp"
 #include "base/json_writer.hpp"
 #include "base/utf8.hpp"
 
@@ -137,6 +138,8 @@ Outcome<Config> config_from_value(const json& value) {
 std::optional<Config> config_from_file_text(std::string_view text) {
   // The reader would skip a byte-order mark and keep the last of two equal keys; the file allows neither.
   if (text.starts_with("\xEF\xBB\xBF") || !is_valid_utf8(text)) return std::nullopt;
+  // set_folder_icon stores a request's value one level deeper than the request held it.
+  if (find_nesting_fault(text, kJsonNestingLimit + 1)) return std::nullopt;
   std::set<std::string> seen;
   bool repeated = false;
   auto watch_keys = [&](int depth, json::parse_event_t event, json& parsed) {
@@ -146,7 +149,12 @@ std::optional<Config> config_from_file_text(std::string_view text) {
     }
     return true;
   };
-  json value = json::parse(text.begin(), text.end(), watch_keys, false);
+  json value;
+  try {
+    value = json::parse(text.begin(), text.end(), watch_keys, false);
+  } catch (const json::exception&) {
+    return std::nullopt;
+  }
   if (value.is_discarded() || repeated) return std::nullopt;
   auto config = config_from_value(value);
   if (!config) return std::nullopt;

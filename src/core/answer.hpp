@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/json.hpp"
+#include "base/json_writer.hpp"
 #include "base/outcome.hpp"
 
 namespace qv {
@@ -20,6 +21,6 @@ struct Answer {
   // Null on success, else the error text.
   static Answer from(const Outcome<void>& done) { return done ? success() : error(done.error()); }
   // The answer as the JSON text the page receives; every shell sends this.
-  std::string json_body() const { return json_text ? *json_text : value.dump(); }
+  std::string json_body() const { return json_text ? *json_text : write_json_text(value); }
 };
 }  // namespace qv

@@ -20,10 +20,11 @@ struct ArgSpec {
   ArgKind kind;
 };
 
-// Arguments that passed their kinds' checks; accessors cannot fail for declared keys.
+// Arguments that passed their kinds' checks; accessors cannot fail for declared keys. A view of the
+// request's arguments, which outlive it: a body runs while its request holds them.
 class Args {
  public:
-  explicit Args(json object) : object_(std::move(object)) {}
+  explicit Args(const json& object) : object_(object) {}
   std::string text(const std::string& key) const;
   std::optional<std::string> optional_text(const std::string& key) const;
   std::uint32_t u32(const std::string& key) const;
@@ -33,7 +34,7 @@ class Args {
   const json& value(const std::string& key) const;
 
  private:
-  json object_;
+  const json& object_;
 };
 
 enum class RunOn { main, job };

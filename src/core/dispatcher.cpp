@@ -24,15 +24,19 @@ bool dispatch_command(App& app, Request& request) {
 }
 
 void answer_from_job(App& app, std::function<Answer()> work, Respond respond) {
-  app.pool.submit([&app, work = std::move(work), respond = std::move(respond)]() mutable {
+  // Kept outside the job so that a job the pool could not take can still be answered.
+  auto answer_to = std::make_shared<Respond>(std::move(respond));
+  auto submitted = app.pool.submit([&app, work = std::move(work), answer_to]() mutable {
     // A pool thread keeps the number of the last event any earlier job on it sent; only this job's counts.
     const std::uint64_t before = EventHub::last_sent_by_this_thread();
     Answer answer = work();
     const std::uint64_t last = EventHub::last_sent_by_this_thread();
     const std::uint64_t through = last != before ? last : 0;
     // `respond` moves on whole, so what it holds (a request of the shell) is let go on the main thread.
-    app.main_queue.post(
-        [respond = std::move(respond), answer = std::move(answer), through] { respond(answer, through); });
+    app.main_queue.post([respond = std::move(*answer_to), answer = std::move(answer), through] {
+      respond(answer, through);
+    });
   });
+  if (!submitted) (*answer_to)(Answer::error(submitted.error()), 0);
 }
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "core/events.hpp"
 
+#include "base/json_writer.hpp"
+#include "core/event_names.hpp"
 #include "core/main_queue.hpp"
 
 namespace qv {
@@ -10,12 +12,16 @@ thread_local std::uint64_t last_sent = 0;
 void EventHub::attach(PageChannel* channel) { channel_ = channel; }
 
 std::uint64_t EventHub::emit(const std::string& name, const json& payload) {
-  std::string text = payload.dump();
+  std::string text = write_json_text(payload);
+  const std::size_t bytes = name.size() + text.size();
   std::uint64_t seq;
   {
     // Numbering and queueing under one lock keeps sequence order equal to queue order.
     std::lock_guard lock(mutex_);
+    if (name != kPtyOutputEvent && waiting_bytes_ + bytes > max_waiting_bytes) return 0;
     seq = ++next_seq_;
+    waiting_.push_back({seq, bytes});
+    waiting_bytes_ += bytes;
     queue_.post([this, seq, name, text = std::move(text)] {
       if (channel_)
         channel_->send_event(seq, name, text);
@@ -33,6 +39,8 @@ void EventHub::delivered(std::uint64_t seq) {
   {
     std::lock_guard lock(mutex_);
     if (seq > delivered_) delivered_ = seq;
+    for (; !waiting_.empty() && waiting_.front().seq <= delivered_; waiting_.pop_front())
+      waiting_bytes_ -= waiting_.front().bytes;
   }
   progress_.notify_all();
 }
@@ -40,6 +48,11 @@ void EventHub::delivered(std::uint64_t seq) {
 void EventHub::wait_delivered(std::uint64_t seq) {
   std::unique_lock lock(mutex_);
   progress_.wait(lock, [&] { return delivered_ >= seq; });
+}
+
+bool EventHub::wait_delivered(std::uint64_t seq, std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  return progress_.wait(lock, stop, [&] { return delivered_ >= seq; });
 }
 
 std::uint64_t EventHub::delivered_seq() {

@@ -1,7 +1,10 @@
 #pragma once
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 #include "base/json.hpp"
@@ -21,22 +24,36 @@ class PageChannel {
 // keep their order, and a job's answer (posted to the same queue) follows the events it sent.
 class EventHub {
  public:
+  // The events sent but not yet delivered may hold this many bytes. Past it an event is dropped, as one
+  // that no listener hears, until the page takes what waits; terminal output, which its readers already
+  // hold back, is never dropped.
+  static constexpr std::size_t max_waiting_bytes = 16 * 1024 * 1024;
+
   explicit EventHub(MainQueue& queue) : queue_(queue) {}
   void attach(PageChannel* channel);
+  // The event's sequence number, or 0 when it was dropped.
   std::uint64_t emit(const std::string& name, const json& payload);
   // The sequence number of the last event this thread emitted (0 when none).
   static std::uint64_t last_sent_by_this_thread();
   void delivered(std::uint64_t seq);
   // Blocks the calling thread until every event up to `seq` is delivered. Never call on the main thread.
   void wait_delivered(std::uint64_t seq);
+  // The same, given up when `stop` is asked to stop; false then.
+  bool wait_delivered(std::uint64_t seq, std::stop_token stop);
   std::uint64_t delivered_seq();
 
  private:
   MainQueue& queue_;
   PageChannel* channel_ = nullptr;
   std::mutex mutex_;
-  std::condition_variable progress_;
+  std::condition_variable_any progress_;
   std::uint64_t next_seq_ = 0;
   std::uint64_t delivered_ = 0;
+  struct Waiting {
+    std::uint64_t seq;
+    std::size_t bytes;
+  };
+  std::deque<Waiting> waiting_;
+  std::size_t waiting_bytes_ = 0;
 };
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 
+#include "base/json_reading.hpp"
 #include "base/json_writer.hpp"
 #include "base/regular_file.hpp"
 #include "base/utf8.hpp"
@@ -10,14 +11,6 @@
 
 namespace qv {
 namespace {
-// The reader's own text names the line and the column; its exception prefix is left off.
-std::string parse_error_text(const json::parse_error& error) {
-  std::string text = error.what();
-  if (auto end = text.find("] "); text.starts_with("[json.exception.") && end != std::string::npos)
-    text.erase(0, end + 2);
-  return text;
-}
-
 Answer read_data_json(App& app, const Args& args) {
   const std::string name = args.text("name");
   if (!is_data_name(name)) return Answer::error("invalid name");
@@ -32,16 +25,14 @@ Answer read_data_json(App& app, const Args& args) {
   if (!file) return Answer::error(file.error());
   auto read = read_regular_descriptor(file->get());
   if (!read) return Answer::error(read.error());
-  const std::string& bytes = *read;
+  std::string bytes = *std::move(read);
   if (!is_valid_utf8(bytes)) return Answer::error("stream did not contain valid UTF-8");
   // The reader would pass over a byte-order mark; the data files allow none.
   if (bytes.starts_with("\xEF\xBB\xBF"))
     return Answer::error("parse error at line 1, column 1: syntax error while parsing value - byte-order mark not allowed");
-  try {
-    return Answer::success(json::parse(bytes));
-  } catch (const json::parse_error& error) {
-    return Answer::error(parse_error_text(error));
-  }
+  // A valid file is answered as its own text: the page reads the same value, and no copy of it is built.
+  if (auto checked = check_json(bytes); !checked) return Answer::error(checked.error());
+  return Answer::success_text(std::move(bytes));
 }
 
 Answer write_data_json(App& app, const Args& args) {

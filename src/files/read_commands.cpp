@@ -1,7 +1,6 @@
-#include <glib.h>
 #include <sys/stat.h>
 
-#include "base/glib_handle.hpp"
+#include "base/base64_file.hpp"
 #include "base/os_error.hpp"
 #include "base/regular_file.hpp"
 #include "base/utf8.hpp"
@@ -23,10 +22,12 @@ Outcome<UniqueFd> existing_entry(App& app, const Args& args) {
 Answer read_file_base64(App& app, const Args& args) {
   auto entry = existing_entry(app, args);
   if (!entry) return Answer::error(entry.error());
-  auto bytes = read_regular_descriptor(entry->get());
-  if (!bytes) return Answer::error(bytes.error());
-  GCharPtr text(g_base64_encode(reinterpret_cast<const guchar*>(bytes->data()), bytes->size()));
-  return Answer::success(std::string(text.get()));
+  auto file = open_regular_descriptor(entry->get());
+  if (!file) return Answer::error(file.error());
+  // Encoded straight into the answer's text: no copy of the file or of its Base64 is held beside it.
+  auto text = read_base64_json_string(file->get());
+  if (!text) return Answer::error(text.error());
+  return Answer::success_text(*std::move(text));
 }
 
 Answer read_text_file(App& app, const Args& args) {

@@ -1,11 +1,20 @@
 #include "host/ipc_protocol.hpp"
 
+#include "base/json_reading.hpp"
+
 namespace qv::ipc {
 Outcome<json> read_arguments(std::string_view command, std::string_view body) {
   if (body.empty()) return Outcome<json>::ok(json::object());
-  json args = json::parse(body, nullptr, false);
-  if (args.is_discarded()) return Outcome<json>::fail("invalid JSON body for command " + std::string(command));
-  return Outcome<json>::ok(std::move(args));
+  // Too deep a value is an argument error of its member, found before anything is built.
+  if (auto fault = find_nesting_fault(body)) {
+    const std::string why = "nesting deeper than " + std::to_string(kJsonNestingLimit) + " levels";
+    if (fault->top_key)
+      return Outcome<json>::fail("invalid args `" + *fault->top_key + "` for command `" + std::string(command) + "`: " + why);
+    return Outcome<json>::fail("invalid JSON body for command " + std::string(command) + ": " + why);
+  }
+  auto args = parse_json(body);
+  if (!args) return Outcome<json>::fail("invalid JSON body for command " + std::string(command));
+  return args;
 }
 
 HeaderList answer_headers(const Answer& answer, std::uint64_t events_through) {

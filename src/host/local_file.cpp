@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "base/handle.hpp"
+#include "base/os_error.hpp"
 #include "host/content_types.hpp"
 #include "host/file_scope.hpp"
 #include "host/range_header.hpp"
@@ -22,17 +24,22 @@ std::string type_for(const std::string& path) {
   return std::string(known_content_type(lower, ContentKinds::local_file).value_or(kUnknownContentType));
 }
 
-bool read_span(int fd, std::uint64_t first, std::uint64_t count, std::string& out) {
-  out.resize(count);
-  std::uint64_t done = 0;
-  while (done < count) {
-    ssize_t got = pread(fd, out.data() + done, count - done, static_cast<off_t>(first + done));
-    if (got <= 0) return false;
-    done += static_cast<std::uint64_t>(got);
-  }
-  return true;
-}
 }  // namespace
+
+Outcome<std::size_t> FileSpan::read(char* buffer, std::size_t capacity) {
+  using Read = Outcome<std::size_t>;
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, left_));
+  if (wanted == 0) return Read::ok(0);
+  for (;;) {
+    const ssize_t got = pread(file_.get(), buffer, wanted, static_cast<off_t>(next_));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Read::fail(last_os_error());
+    if (got == 0) return Read::fail("the file ended before its answer did");
+    next_ += static_cast<std::uint64_t>(got);
+    left_ -= static_cast<std::uint64_t>(got);
+    return Read::ok(static_cast<std::size_t>(got));
+  }
+}
 
 LocalFileResponse serve_local_file(const FileScope& scope, const std::string& path,
                                    const std::optional<std::string>& range) {
@@ -69,10 +76,7 @@ LocalFileResponse serve_local_file(const FileScope& scope, const std::string& pa
     response.status = 200;
   }
   const std::uint64_t count = size == 0 ? 0 : last - first + 1;
-  if (!read_span(fd.get(), first, count, response.body)) {
-    response.status = 404;
-    response.body.clear();
-  }
+  response.body = FileSpan(std::move(fd), first, count);
   return response;
 }
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "host/pick_options.hpp"
 
+#include "base/utf8.hpp"
+
 namespace qv {
 namespace {
 Outcome<void> read_filters(const json& list, std::vector<FileFilter>& out) {
@@ -49,8 +51,11 @@ Outcome<PickOptions> read_pick_options(const json& options) {
   return Outcome<PickOptions>::ok(std::move(out));
 }
 
-json pick_answer(const PickOptions& options, const std::vector<std::string>& paths) {
-  if (paths.empty()) return nullptr;
-  return options.multiple ? json(paths) : json(paths.front());
+Outcome<json> pick_answer(const PickOptions& options, const std::vector<std::string>& paths) {
+  for (const auto& path : paths)
+    if (!is_valid_utf8(path))
+      return Outcome<json>::fail("the picked file's name is not valid UTF-8: " + decode_utf8_lossy(path));
+  if (paths.empty()) return Outcome<json>::ok(nullptr);
+  return Outcome<json>::ok(options.multiple ? json(paths) : json(paths.front()));
 }
 }  // namespace qv

@@ -25,6 +25,7 @@ struct PickOptions {
 // their defaults. Fails with a text when a key has the wrong kind.
 Outcome<PickOptions> read_pick_options(const json& options);
 
-// The dialog's answer: the one path, the list when `multiple` was asked for, or null when cancelled.
-json pick_answer(const PickOptions& options, const std::vector<std::string>& paths);
+// The dialog's answer: the one path, the list when `multiple` was asked for, or null when cancelled. A
+// path that is not UTF-8 could not come back as the same file: the pick then fails, naming it.
+Outcome<json> pick_answer(const PickOptions& options, const std::vector<std::string>& paths);
 }  // namespace qv

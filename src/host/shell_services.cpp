@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/json_mismatch.hpp"
 #include "base/paths.hpp"
+#include "base/utf8.hpp"
 #include "core/app.hpp"
 #include "host/manifest.hpp"
 #include "host/page_permissions.hpp"
@@ -47,15 +49,21 @@ Answer emit_event(App& app, ShellServices&, const json& args) {
   return Answer::success();
 }
 
+// A path the page gets must come back as the same file, which a name that is not UTF-8 cannot.
+Answer path_answer(const std::string& path, const std::string& what) {
+  if (!is_valid_utf8(path)) return Answer::error(what + " name is not valid UTF-8: " + decode_utf8_lossy(path));
+  return Answer::success(path);
+}
+
 Answer resolve_directory(App&, ShellServices&, const json& args) {
   const std::string which = text_arg(args, "directory").value_or("");
-  if (which == "home") return Answer::success(home_folder());
-  if (which == "config") return Answer::success(g_get_user_config_dir());
-  if (which == "data") return Answer::success(g_get_user_data_dir());
-  if (which == "cache") return Answer::success(g_get_user_cache_dir());
+  if (which == "home") return path_answer(home_folder(), "the home folder's");
+  if (which == "config") return path_answer(g_get_user_config_dir(), "the configuration folder's");
+  if (which == "data") return path_answer(g_get_user_data_dir(), "the data folder's");
+  if (which == "cache") return path_answer(g_get_user_cache_dir(), "the cache folder's");
   if (which == "document") {
     const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-    return Answer::success(documents ? std::string(documents) : home_folder() + "/Documents");
+    return path_answer(documents ? std::string(documents) : home_folder() + "/Documents", "the documents folder's");
   }
   return Answer::error("unknown directory " + which);
 }
@@ -86,7 +94,12 @@ Answer extension_of(const fs::path& p) {
 }
 Answer is_absolute(const fs::path& p) { return Answer::success(p.is_absolute()); }
 Answer normalized(const fs::path& p) { return Answer::success(p.lexically_normal().string()); }
-Answer made_absolute(const fs::path& p) { return Answer::success(fs::absolute(p).lexically_normal().string()); }
+Answer made_absolute(const fs::path& p) {
+  std::error_code failed;
+  const fs::path absolute = fs::absolute(p, failed);
+  if (failed) return Answer::error(failed.message());
+  return path_answer(absolute.lexically_normal().string(), "the current folder's");
+}
 
 Answer open_url(App&, ShellServices& services, const json& args) {
   auto url = text_arg(args, "url");
@@ -148,8 +161,12 @@ const AnswerNowEntry kAnswersNow[] = {
 };
 
 void pick(App&, ShellServices& services, const json& args, Respond respond) {
-  services.pick(args.value("options", json::object()),
-                [respond](json chosen) { respond(Answer::success(std::move(chosen)), 0); });
+  if (!args.is_object())
+    return respond(Answer::error("invalid args for command `plugin:dialog|open`: " + invalid_type_text(args, "a map")), 0);
+  const auto options = args.find("options");
+  services.pick(options == args.end() ? json::object() : *options, [respond](Outcome<json> chosen) {
+    respond(chosen ? Answer::success(*std::move(chosen)) : Answer::error(chosen.error()), 0);
+  });
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <stop_token>
 #include <system_error>
 #include <thread>
 
@@ -20,9 +21,16 @@ constexpr std::size_t read_size = 4096;
 constexpr std::size_t max_events_in_flight = 16;
 }  // namespace
 
-// What the session map's entry and the reader thread share. The terminal is released with the last of them.
+// What the session map's entry and the reader thread share. The terminal is released with the last of
+// them, always under the sessions lock, and only then stops counting against the limit.
 struct SessionLink {
-  explicit SessionLink(PseudoTerminal t) : terminal(std::move(t)) {}
+  SessionLink(PseudoTerminal t, PtyState& s) : terminal(std::move(t)), state(s) { ++state.live_terminals; }
+  SessionLink(const SessionLink&) = delete;
+  SessionLink& operator=(const SessionLink&) = delete;
+  ~SessionLink() {
+    --state.live_terminals;
+    state.terminal_released.notify_all();
+  }
 
   bool has_pending_input() {
     std::lock_guard lock(input_mutex);
@@ -41,7 +49,10 @@ struct SessionLink {
   }
 
   PseudoTerminal terminal;
+  PtyState& state;
   std::atomic<bool> closed{false};
+  // Asked to stop when the session is closed, so a reader waiting for the page lets go at once.
+  std::stop_source stop;
   std::mutex input_mutex;
   std::string pending_input;
 };
@@ -57,10 +68,9 @@ void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, s
     if (!chunk.empty()) in_flight.push_back(app.events.emit(kPtyOutputEvent, PtyOutput{id, std::move(chunk)}));
   };
   while (!link->closed) {
-    while (in_flight.size() >= max_events_in_flight) {
-      app.events.wait_delivered(in_flight.front());
+    while (in_flight.size() >= max_events_in_flight && app.events.wait_delivered(in_flight.front(), link->stop.get_token()))
       in_flight.pop_front();
-    }
+    if (link->closed) break;
     TerminalReadiness ready = link->terminal.wait(link->has_pending_input());
     if (ready.failed) break;
     if (ready.input) link->drain_pending_input();
@@ -72,6 +82,8 @@ void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, s
   send(decoder.finish());
   {
     std::lock_guard lock(state.sessions_mutex);
+    // A closed session's terminal goes with this, hanging up its shell; an open one's with its entry.
+    link.reset();
     state.sessions.erase(id);
   }
   app.emit(kPtyExitEvent, id);
@@ -83,11 +95,16 @@ PtySession::PtySession(std::shared_ptr<SessionLink> link) : link_(std::move(link
 PtySession::~PtySession() {
   if (!link_) return;
   link_->closed = true;
+  link_->stop.request_stop();
   link_->terminal.wake();
 }
 
 Outcome<void> PtySession::write(std::string_view data) {
   std::lock_guard lock(link_->input_mutex);
+  // Checked before any byte is written, so a refused write leaves nothing half sent.
+  if (link_->pending_input.size() + data.size() > max_pending_input)
+    return Outcome<void>::fail("terminal input refused: the shell is not reading, and more than " +
+                               std::to_string(max_pending_input / (1024 * 1024)) + " MiB would wait for it");
   if (!link_->pending_input.empty()) {
     link_->pending_input.append(data);
     return Outcome<void>::ok();
@@ -106,7 +123,7 @@ Outcome<void> PtySession::resize(TerminalSize size) { return link_->terminal.res
 Outcome<void> start_session(App& app, PtyState& state, std::uint32_t id, const SessionCommand& command) {
   auto opened = PseudoTerminal::open({24, 80});
   if (!opened) return Outcome<void>::fail(opened.error());
-  auto link = std::make_shared<SessionLink>(*std::move(opened));
+  auto link = std::make_shared<SessionLink>(*std::move(opened), state);
 
   ChildLaunch launch;
   launch.program = command.program;

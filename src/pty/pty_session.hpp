@@ -14,6 +14,9 @@ class App;
 struct PtyState;
 struct SessionLink;
 
+// Input a shell has not read yet, per session.
+inline constexpr std::size_t max_pending_input = 4 * 1024 * 1024;
+
 // What a session runs.
 struct SessionCommand {
   std::string program;
@@ -33,7 +36,8 @@ class PtySession {
   ~PtySession();
 
   // Hands `data` to the shell without blocking: what the terminal cannot take now is kept, in order, and
-  // written as it drains. Fails with the OS error text when the terminal refuses it.
+  // written as it drains. Fails with the OS error text when the terminal refuses it, and refuses the whole
+  // write when more than max_pending_input bytes would then wait.
   Outcome<void> write(std::string_view data);
   Outcome<void> resize(TerminalSize size);
 

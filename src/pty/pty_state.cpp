@@ -1,5 +1,7 @@
 #include "pty/pty_state.hpp"
 
+#include <chrono>
+
 #include "core/app.hpp"
 
 #include "pty/terminal_shell.hpp"
@@ -15,8 +17,14 @@ void close_all_sessions(App& app) {
 
 Answer spawn_session_in(App& app, const std::filesystem::path& workspace) {
   auto& state = app.state.get<PtyState>();
-  std::lock_guard lock(state.sessions_mutex);
-  if (state.sessions.size() >= max_pty_sessions) return Answer::error("terminal limit reached (5 sessions)");
+  std::unique_lock lock(state.sessions_mutex);
+  const auto limit_reached = [&] { return state.sessions.size() >= max_pty_sessions; };
+  if (limit_reached()) return Answer::error("terminal limit reached (5 sessions)");
+  // A session closed a moment ago may still be letting its shell go.
+  state.terminal_released.wait_for(lock, std::chrono::seconds(2),
+                                   [&] { return state.live_terminals < max_pty_sessions; });
+  if (limit_reached() || state.live_terminals >= max_pty_sessions)
+    return Answer::error("terminal limit reached (5 sessions)");
   std::uint32_t id;
   {
     std::lock_guard counter(state.next_id_mutex);

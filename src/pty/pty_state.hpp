@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,10 @@ inline constexpr std::size_t max_pty_sessions = 5;
 struct PtyState {
   std::mutex sessions_mutex;
   std::map<std::uint32_t, PtySession> sessions;
+  // Terminals not yet released, closed sessions whose reader is still ending included; under the
+  // sessions lock. The limit counts these, so it counts live shells.
+  std::size_t live_terminals = 0;
+  std::condition_variable terminal_released;
   std::mutex next_id_mutex;
   std::uint32_t next_id = 0;
 };

@@ -1,5 +1,6 @@
 #include "study/claude_result.hpp"
 
+#include "base/json_reading.hpp"
 #include "base/utf8.hpp"
 #include "base/utf8_text.hpp"
 
@@ -20,13 +21,10 @@ ClaudeCodeResult read_result(const json& message) {
   return result;
 }
 
-// The output as one JSON value; discarded when it is none.
+// The output as one JSON value, nesting limited; discarded when it is none.
 json parsed(const std::string& text) {
-  try {
-    return json::parse(text, nullptr, false);
-  } catch (const json::exception&) {
-    return json(json::value_t::discarded);
-  }
+  auto read = parse_json(text);
+  return read ? *std::move(read) : json(json::value_t::discarded);
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "base/outcome.hpp"
@@ -20,12 +21,20 @@ class HttpServer {
   // Listens on 127.0.0.1:`port` (0: any free port); answers the port.
   Outcome<int> listen(int port);
 
+  // The largest request body taken in, and the connections waiting to be accepted.
+  static constexpr std::size_t kMaxRequestBody = 512 * 1024 * 1024;
+  static constexpr int kListenBacklog = 4096;
+  // The cookie that carries the key on the page's later loads; HttpOnly, so no script reads it.
+  static constexpr const char* kPageCookie = "quorvella-key";
+
  private:
   static void on_request_started(SoupServer*, SoupServerMessage* message, void*);
+  static void on_request_finished(SoupServer*, SoupServerMessage* message, void*);
+  static void screen(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query, void* self);
   static void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query, void* self);
-  bool from_own_origin(SoupServerMessage* message) const;
+  bool from_own_origin(SoupServerMessage* message, const std::string& path) const;
   bool has_key(SoupServerMessage* message, GHashTable* query) const;
-  void serve_page(SoupServerMessage* message, const std::string& path);
+  void serve_page(SoupServerMessage* message, const std::string& path, GHashTable* query);
   void serve_ipc(SoupServerMessage* message, const std::string& command);
   void serve_events_taken(SoupServerMessage* message);
   void serve_asset(SoupServerMessage* message, const std::string& encoded_path);

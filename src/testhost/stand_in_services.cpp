@@ -19,7 +19,7 @@ Outcome<void> StandInServices::reveal_in_folder(const std::string& path) {
   return Outcome<void>::ok();
 }
 
-void StandInServices::pick(const json& options, std::function<void(json)> done) {
+void StandInServices::pick(const json& options, std::function<void(Outcome<json>)> done) {
   json chosen = nullptr;
   {
     std::lock_guard lock(mutex_);
@@ -29,7 +29,7 @@ void StandInServices::pick(const json& options, std::function<void(json)> done) 
     }
   }
   note("pick", options);
-  done(chosen);
+  done(Outcome<json>::ok(std::move(chosen)));
 }
 
 void StandInServices::focus_main_window() { note("focus", nullptr); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/atomic_write.hpp"
+#include "base/json_reading.hpp"
 #include "core/app.hpp"
 #include "platform/linux/https_client.hpp"
 #include "updater/minisign.hpp"
@@ -39,7 +40,8 @@ Outcome<json> Updater::check() {
   if (fetched->status == 204) return Checked::ok(nullptr);
   if (fetched->status != 200)
     return Checked::fail("the update server answered status " + std::to_string(fetched->status));
-  json record = json::parse(fetched->body, nullptr, false);
+  auto parsed = parse_json(fetched->body);
+  const json record = parsed ? *std::move(parsed) : json();
   auto release = read_release(record, "linux-" + machine_arch());
   if (!release) return Checked::fail(release.error());
   Release offered = *std::move(release);

@@ -22,7 +22,12 @@ class DataCommands : public ::testing::Test {
     host.app().state.manage(std::make_shared<ConfigState>(record));
   }
   fs::path data(const std::string& name = "") { return workspace / ".quorvella" / name; }
-  Answer read(const std::string& name) { return host.call("read_data_json", {{"name", name}}); }
+  // The answer as the page reads it: a file is answered as its own text.
+  Answer read(const std::string& name) {
+    Answer answer = host.call("read_data_json", {{"name", name}});
+    if (answer.json_text) answer.value = json::parse(*answer.json_text);
+    return answer;
+  }
   Answer write(const std::string& name, const json& value) {
     return host.call("write_data_json", {{"name", name}, {"data", value}});
   }

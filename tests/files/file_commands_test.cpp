@@ -58,8 +58,8 @@ TEST_F(FileCommands, ReadsBytesAndText) {
   test::write_file(ws / "latin1.txt", "caf\xE9");
   test::write_file(ws / "bom.txt", "\xEF\xBB\xBFhi\r\n");
   fs::create_directory(ws / "folder");
-  EXPECT_EQ(call("read_file_base64", {{"relPath", "bytes.bin"}}).value, "AP9oaQ==");
-  EXPECT_EQ(call("read_file_base64", {{"relPath", "empty"}}).value, "");
+  EXPECT_EQ(call("read_file_base64", {{"relPath", "bytes.bin"}}).json_body(), "\"AP9oaQ==\"");
+  EXPECT_EQ(call("read_file_base64", {{"relPath", "empty"}}).json_body(), "\"\"");
   EXPECT_EQ(call("read_text_file", {{"relPath", "latin1.txt"}}).value, "caf\xEF\xBF\xBD");
   EXPECT_EQ(call("read_text_file", {{"relPath", "bom.txt"}}).value, "\xEF\xBB\xBFhi\r\n");
   for (const char* command : {"read_file_base64", "read_text_file"}) {

@@ -108,7 +108,7 @@ TEST_F(WriteFileBase64, RoundTripsEveryByteAtEachTailLength) {
   for (std::size_t length : {0u, 1u, 2u, 3u, 254u, 255u, 256u}) {
     const std::string bytes = all.substr(0, length);
     test::write_file(ws / "src.bin", bytes);
-    const std::string b64 = files.call("read_file_base64", {{"relPath", "src.bin"}}).value.get<std::string>();
+    const std::string b64 = json::parse(files.call("read_file_base64", {{"relPath", "src.bin"}}).json_body()).get<std::string>();
     ASSERT_TRUE(files.call("write_file_base64", {{"relPath", "round.bin"}, {"b64", b64}}).ok) << length;
     EXPECT_EQ(test::read_file(ws / "round.bin"), bytes) << length;
   }

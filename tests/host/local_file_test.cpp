@@ -17,6 +17,17 @@ struct RangeCase {
   std::string content_range;
 };
 
+// The whole body, read the way the shells stream it: a few bytes at a time.
+std::string read_body(FileSpan& span) {
+  std::string body;
+  char piece[3];
+  for (;;) {
+    auto got = span.read(piece, sizeof piece);
+    if (!got || *got == 0) return body;
+    body.append(piece, *got);
+  }
+}
+
 TEST(LocalFile, ServesAdmittedFilesWithByteRanges) {
   test::TempDir dir;
   fs::create_directory(dir / "Course");
@@ -37,7 +48,8 @@ TEST(LocalFile, ServesAdmittedFilesWithByteRanges) {
     auto r = serve_local_file(scope, (dir / "Course" / "clip.mp4").string(),
                               c.range.empty() ? std::nullopt : std::optional<std::string>(c.range));
     EXPECT_EQ(r.status, c.status) << c.range;
-    EXPECT_EQ(r.body, c.body) << c.range;
+    EXPECT_EQ(r.body.left(), c.body.size()) << c.range;
+    EXPECT_EQ(read_body(r.body), c.body) << c.range;
     if (c.status != 416) {
       EXPECT_EQ(r.content_type, "video/mp4") << c.range;
     }
@@ -65,6 +77,23 @@ TEST(LocalFile, RefusesWhatLiesOutsideTheAdmittedFolders) {
   EXPECT_EQ(page.headers["Content-Security-Policy"], "sandbox");
   EXPECT_EQ(page.headers["X-Content-Type-Options"], "nosniff");
   EXPECT_EQ(serve_local_file(scope, (dir / "Cours").string(), std::nullopt).status, 404);
+}
+
+TEST(LocalFile, AFileThatShrinksWhileSentEndsItsAnswerWithAnError) {
+  test::TempDir dir;
+  test::write_file(dir / "clip.mp4", "0123456789");
+  FileScope scope;
+  ASSERT_TRUE(scope.admit(dir.path().string()));
+  auto r = serve_local_file(scope, (dir / "clip.mp4").string(), std::nullopt);
+  ASSERT_EQ(r.status, 200);
+  fs::resize_file(dir / "clip.mp4", 4);
+  char piece[16];
+  auto got = r.body.read(piece, sizeof piece);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(std::string(piece, *got), "0123");
+  auto rest = r.body.read(piece, sizeof piece);
+  ASSERT_FALSE(rest);
+  EXPECT_EQ(rest.error(), "the file ended before its answer did");
 }
 }  // namespace
 }  // namespace qv

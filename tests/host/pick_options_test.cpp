@@ -19,14 +19,17 @@ TEST(PickOptions, ReadsTheDialogOptionsAndShapesTheAnswer) {
   ASSERT_EQ(options.filters.size(), 1u);
   EXPECT_EQ(options.filters[0].name, "Documents");
   EXPECT_EQ(options.filters[0].extensions, (std::vector<std::string>{"pdf", "docx"}));
-  EXPECT_EQ(pick_answer(options, {"/a/x.pdf", "/a/y.pdf"}), json({"/a/x.pdf", "/a/y.pdf"}));
-  EXPECT_EQ(pick_answer(options, {}), nullptr);
+  EXPECT_EQ(*pick_answer(options, {"/a/x.pdf", "/a/y.pdf"}), json({"/a/x.pdf", "/a/y.pdf"}));
+  EXPECT_EQ(*pick_answer(options, {}), nullptr);
+  // A name from an old archive in Latin-1: the pick fails instead of answering a different file.
+  EXPECT_EQ(test::error_of(pick_answer(options, {"/a/x.pdf", "/a/caf\xE9.pdf"})),
+            "the picked file's name is not valid UTF-8: /a/caf\uFFFD.pdf");
 
   auto folder_read = read_pick_options({{"directory", true}, {"title", nullptr}});
   ASSERT_TRUE(folder_read);
   const PickOptions& folder = *folder_read;
   EXPECT_TRUE(folder.directory);
-  EXPECT_EQ(pick_answer(folder, {"/a"}), "/a");
+  EXPECT_EQ(*pick_answer(folder, {"/a"}), "/a");
   EXPECT_TRUE(read_pick_options(nullptr));
 
   struct Bad {

@@ -24,6 +24,7 @@ class ChildPipes {
   void terminate();
   // The next output line, or false at the end of its output.
   bool read_line(std::string& line);
+  int pid() const { return pid_; }
 
  private:
   int pid_ = -1;

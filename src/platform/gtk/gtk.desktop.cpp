@@ -15,7 +15,7 @@ namespace {
 struct PickRun {
   GObjectPtr<GtkFileChooserNative> chooser;
   PickOptions options;
-  std::function<void(json)> done;
+  std::function<void(Outcome<json>)> done;
 };
 
 void picked(GtkNativeDialog* dialog, int response, gpointer run_ptr) {
@@ -28,7 +28,7 @@ void picked(GtkNativeDialog* dialog, int response, gpointer run_ptr) {
       if (GCharPtr path{g_file_get_path(file.get())}) paths.emplace_back(path.get());
     }
   }
-  json answer = pick_answer(run->options, paths);
+  Outcome<json> answer = pick_answer(run->options, paths);
   auto done = std::move(run->done);
   delete run;
   done(std::move(answer));
@@ -68,9 +68,9 @@ Outcome<void> GtkShellServices::reveal_in_folder(const std::string& path) {
 }
 
 // Options that do not read (a key of the wrong kind) answer as a cancelled pick.
-void GtkShellServices::pick(const json& raw_options, std::function<void(json)> done) {
+void GtkShellServices::pick(const json& raw_options, std::function<void(Outcome<json>)> done) {
   auto read = read_pick_options(raw_options);
-  if (!read) return done(nullptr);
+  if (!read) return done(Outcome<json>::ok(nullptr));
   const PickOptions& options = *read;
   const GtkFileChooserAction action = options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
   GObjectPtr<GtkFileChooserNative> chooser(gtk_file_chooser_native_new(

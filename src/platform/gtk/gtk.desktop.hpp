@@ -17,7 +17,7 @@ class GtkShellServices : public ShellServices {
 
   Outcome<void> open_with_system(const std::string& target) override;
   Outcome<void> reveal_in_folder(const std::string& path) override;
-  void pick(const json& options, std::function<void(json)> done) override;
+  void pick(const json& options, std::function<void(Outcome<json>)> done) override;
   void focus_main_window() override;
   void restart() override;
 

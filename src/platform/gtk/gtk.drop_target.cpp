@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "base/glib_handle.hpp"
+#include "base/utf8.hpp"
 #include "core/app.hpp"
 #include "core/event_names.hpp"
 
@@ -25,7 +26,8 @@ json paths_of(const GValue* value) {
   json paths = json::array();
   if (!value || !G_VALUE_HOLDS(value, GDK_TYPE_FILE_LIST)) return paths;
   for (GSList* item = static_cast<GSList*>(g_value_get_boxed(value)); item; item = item->next) {
-    if (GCharPtr path{g_file_get_path(G_FILE(item->data))}) paths.push_back(path.get());
+    // A name that is not UTF-8 could not come back as the same file: that path is left out.
+    if (GCharPtr path{g_file_get_path(G_FILE(item->data))}; path && is_valid_utf8(path.get())) paths.push_back(path.get());
   }
   return paths;
 }

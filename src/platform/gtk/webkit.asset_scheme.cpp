@@ -4,10 +4,12 @@
 
 #include <cstring>
 
+#include "base/glib_handle.hpp"
 #include "core/app.hpp"
 #include "host/app_protocol.hpp"
 #include "host/file_scope.hpp"
 #include "host/local_file.hpp"
+#include "platform/gtk/gio.file_span_stream.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "platform/gtk/webkit.response.hpp"
 #include "platform/gtk/webkit.scheme.hpp"
@@ -32,8 +34,11 @@ void serve(WebKitURISchemeRequest* request, gpointer shell_ptr) {
   LocalFileResponse file = serve_local_file(asset_scope(shell.app), requested_path(webkit_uri_scheme_request_get_path(request)),
                                             range ? std::optional<std::string>(range) : std::nullopt);
   for (auto& header : file.headers) headers.emplace_back(header);
-  finish_request(request, static_cast<unsigned>(file.status), file.content_type.empty() ? "text/plain" : file.content_type,
-                 headers, std::move(file.body));
+  const auto length = static_cast<gint64>(file.body.left());
+  // Read from the file as the web view takes it, never whole.
+  GObjectPtr<GInputStream> body(file_span_stream_new(std::move(file.body)));
+  finish_request_stream(request, static_cast<unsigned>(file.status),
+                        file.content_type.empty() ? "text/plain" : file.content_type, headers, body.get(), length);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <webkit/webkit.h>
 
 #include "base/glib_handle.hpp"
+#include "base/json_reading.hpp"
 #include "host/ipc_protocol.hpp"
 #include "host/shell_services.hpp"
 #include "platform/gtk/shell_context.hpp"
@@ -21,8 +22,9 @@ void received(WebKitUserContentManager*, JSCValue* value, gpointer shell_ptr) {
   auto& shell = *static_cast<ShellContext*>(shell_ptr);
   if (!on_app_origin(webkit_web_view_get_uri(shell.view)) || !jsc_value_is_object(value)) return;
   const GCharPtr text(jsc_value_to_json(value, 0));
-  json message = text ? json::parse(text.get(), nullptr, false) : json();
-  if (!message.is_object()) return;
+  auto parsed = text ? parse_json(text.get()) : Outcome<json>::fail("");
+  if (!parsed || !parsed->is_object()) return;
+  const json& message = *parsed;
   const json key = message.value("key", json());
   if (!key.is_string() || key.get<std::string>() != shell.key) return;
   const json command = message.value("cmd", json());

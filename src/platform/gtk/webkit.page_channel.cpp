@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/glib_handle.hpp"
+#include "base/json_writer.hpp"
 
 namespace qv::platform {
 namespace {
@@ -42,7 +43,7 @@ void WebKitPageChannel::send_event(std::uint64_t seq, const std::string& name, c
   // The body of an async function: a promise it answers is awaited before the call finishes.
   const std::string body = "const q = window.__QUORVELLA__;\n"
                            "return q && q.dispatchEvent ? q.dispatchEvent(" +
-                           std::to_string(seq) + ", " + json(name).dump() + ", " + payload + ") : undefined;";
+                           std::to_string(seq) + ", " + write_json_text(json(name)) + ", " + payload + ") : undefined;";
   sent_.push_back({seq, false});
   webkit_web_view_call_async_javascript_function(view_, body.c_str(), static_cast<gssize>(body.size()), nullptr,
                                                  nullptr, nullptr, nullptr, call_finished,

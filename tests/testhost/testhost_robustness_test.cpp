@@ -1,0 +1,287 @@
+// The test host from outside: hostile bodies, files other programs wrote, floods and strangers. After
+// each input the host must still answer.
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <thread>
+
+#include "support/fake_service.hpp"
+#include "testhost_host.hpp"
+
+namespace qv::test {
+namespace {
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+void expect_still_answering(TestHost& host, const std::string& after) {
+  EXPECT_EQ(host.ipc("plugin:app|name").second, "Quorvella") << "after " << after;
+}
+
+// A raw connection to the host, for what curl will not send.
+int connect_to(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// What the host sends on `fd` within `limit`, until it closes the connection or stops sending.
+std::string read_until_quiet(int fd, std::chrono::milliseconds limit) {
+  std::string got;
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[4096];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+    if (got.find("\r\n\r\n") != std::string::npos && got.find("Content-Length: 0") != std::string::npos) break;
+  }
+  return got;
+}
+
+void raise_descriptor_limit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+TEST(TestHostCrashInputs, EveryHostileBodyIsAnsweredAndTheHostGoesOn) {
+  struct Case {
+    std::string command;  // as it goes into the path
+    std::string body;
+    std::string error;  // the start of the error answer
+  };
+  const std::string deep = nested(100000);
+  const std::vector<Case> cases = {
+      {"%FF", "{}", "Command \xEF\xBF\xBD not found"},
+      {"plugin%3Aevent%7Cemit", "{\"event\":\"x\",\"payload\":" + deep + "}",
+       "invalid args `payload` for command `plugin:event|emit`: nesting deeper than 256 levels"},
+      {"write_data_json", "{\"name\":\"todos\",\"data\":" + deep + "}",
+       "invalid args `data` for command `write_data_json`: nesting deeper than 256 levels"},
+      {"set_folder_icon", "{\"relPath\":\"a\",\"icon\":" + nested(20000) + "}",
+       "invalid args `icon` for command `set_folder_icon`: nesting deeper than 256 levels"},
+      {"patch_config", "{\"patch\":{\"folderIcons\":{\"a\":" + deep + "}}}",
+       "invalid args `patch` for command `patch_config`: nesting deeper than 256 levels"},
+      {"get_config", nested(1000000), "invalid JSON body for command get_config: nesting deeper than 256 levels"},
+      {"write_data_json", "{\"name\":\"todos\",\"data\":[1e400]}", "invalid JSON body for command write_data_json"},
+      {"plugin%3Adialog%7Copen", "[]", "invalid args for command `plugin:dialog|open`: invalid type: sequence"},
+      {"plugin%3Adialog%7Copen", "5", "invalid args for command `plugin:dialog|open`: invalid type: integer"},
+      {"plugin%3Adialog%7Copen", "null", "invalid args for command `plugin:dialog|open`: invalid type: null"},
+      {"plugin%3Aevent%7Cemit", "[1]", "event must be text"},
+  };
+  TestHost host;
+  ASSERT_FALSE(host.url().empty());
+  for (const auto& c : cases) {
+    HttpAnswer answer = host.ipc_raw(c.command, c.body);
+    EXPECT_EQ(head_field(answer.head, "X-Quorvella-Status"), "error") << c.command;
+    const json value = json::parse(answer.body, nullptr, false);
+    ASSERT_TRUE(value.is_string()) << c.command << ": " << answer.body.substr(0, 200);
+    EXPECT_EQ(value.get<std::string>().substr(0, c.error.size()), c.error) << c.command;
+    expect_still_answering(host, c.command);
+  }
+  // A value as deep as the limit allows is taken, and written at that depth.
+  const std::string allowed = "{\"name\":\"todos\",\"data\":" + nested(255) + "}";
+  EXPECT_EQ(head_field(host.ipc_raw("write_data_json", allowed).head, "X-Quorvella-Status"), "ok");
+  EXPECT_EQ(host.ipc("read_data_json", {{"name", "todos"}}).first, "ok");
+  EXPECT_EQ(host.ipc("set_folder_icon", {{"relPath", "a"}, {"icon", json::parse(nested(255))}}).first, "ok");
+}
+
+TEST(TestHostCrashInputs, FilesOtherProgramsWroteAreAnsweredAsErrors) {
+  struct Case {
+    std::string bytes;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {nested(100000), "parse error at line 1, column 257: nesting deeper than 256 levels"},
+      {"[\n" + nested(300), "parse error at line 2, column 256: nesting deeper than 256 levels"},
+      {"[1e400]", "number overflow parsing '1e400'"},
+      {"[1, 2", "parse error at line 1, column 6: syntax error while parsing array"},
+      {"\xEF\xBB\xBF[]", "parse error at line 1, column 1: syntax error while parsing value - byte-order mark"},
+  };
+  TestHost host;
+  std::filesystem::create_directories(host.workspace() / ".quorvella");
+  for (const auto& c : cases) {
+    std::ofstream(host.workspace() / ".quorvella" / "todos.json") << c.bytes;
+    auto [status, value] = host.ipc("read_data_json", {{"name", "todos"}});
+    EXPECT_EQ(status, "error") << c.error;
+    ASSERT_TRUE(value.is_string()) << c.error;
+    EXPECT_EQ(value.get<std::string>().substr(0, c.error.size()), c.error);
+    expect_still_answering(host, c.error);
+  }
+  std::ofstream(host.workspace() / ".quorvella" / "todos.json") << "[ {\"b\": 1.5, \"a\": [true, null]} ]";
+  EXPECT_EQ(host.ipc("read_data_json", {{"name", "todos"}}).second, json::parse(R"([{"a": [true, null], "b": 1.5}])"));
+}
+
+TEST(TestHostCrashInputs, ADeepSettingsFileCountsAsInvalid) {
+  const std::string file = "{\"setupComplete\": true, \"folderIcons\": {\"a\": " + nested(100000) + "}}";
+  TestHost host{json(file)};
+  ASSERT_FALSE(host.url().empty()) << "the host must start";
+  auto [status, config] = host.ipc("get_config");
+  EXPECT_EQ(status, "ok");
+  EXPECT_EQ(config["setupComplete"], false) << "the defaults stand in for the file";
+}
+
+TEST(TestHostCrashInputs, AHomeNotInUtf8IsRefusedWhereThePageWouldGetIt) {
+  const auto odd_home = std::filesystem::temp_directory_path() / "caf\xE9-home";
+  std::filesystem::create_directories(odd_home);
+  TestHost odd({{"workspaceDir", nullptr}}, {}, {{"HOME", odd_home.string()}});
+  auto [status, value] = odd.ipc("plugin:path|resolve_directory", {{"directory", "home"}});
+  EXPECT_EQ(status, "error");
+  EXPECT_EQ(value, "the home folder's name is not valid UTF-8: " + std::filesystem::temp_directory_path().string() +
+                       "/caf\xEF\xBF\xBD-home");
+  expect_still_answering(odd, "home");
+  std::filesystem::remove(odd_home);
+}
+
+TEST(TestHostStrangers, ThePageNeedsTheKey) {
+  TestHost host;
+  struct Case {
+    std::string path;
+    std::vector<std::string> headers;
+    long status;
+  };
+  const std::vector<Case> cases = {
+      {"/", {}, 403},
+      {"/calendar", {}, 403},
+      {"/index.html", {"Cookie: quorvella-key=wrong"}, 403},
+      {"/", {"X-Quorvella-Key: " + host.key()}, 200},
+      {"/", {"Cookie: other=1; quorvella-key=" + host.key()}, 200},
+      // A path that names no file is answered with the start page, so it needs the key too.
+      {"/assets/none.css", {}, 403},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host.http("GET", c.path, c.headers).status, c.status) << c.path;
+  // What the page is made of holds no secret.
+  const std::string page = host.http("GET", "/", {"X-Quorvella-Key: " + host.key()}).body;
+  const auto script_at = page.find("/assets/");
+  ASSERT_NE(script_at, std::string::npos);
+  const std::string script = page.substr(script_at, page.find('"', script_at) - script_at);
+  EXPECT_EQ(host.http("GET", script).status, 200) << script;
+  char* escaped = curl_easy_escape(nullptr, host.key().c_str(), 0);
+  HttpAnswer first = host.http("GET", std::string("/?key=") + escaped);
+  curl_free(escaped);
+  EXPECT_EQ(first.status, 303);
+  EXPECT_EQ(head_field(first.head, "Location"), "/");
+  EXPECT_EQ(head_field(first.head, "Set-Cookie"), "quorvella-key=" + host.key() + "; Path=/; HttpOnly; SameSite=Strict");
+  EXPECT_EQ(first.body.find(host.key()), std::string::npos);
+  EXPECT_EQ(host.http("GET", "/?key=wrong").status, 403);
+}
+
+TEST(TestHostStrangers, RefusesTwoHostHeadersAndBodiesItWouldNotTake) {
+  TestHost host;
+  const std::string own = "Host: 127.0.0.1:" + std::to_string(host.port()) + "\r\n";
+  struct Case {
+    std::string request;
+    std::string answer;  // the status line's start, or "" for a closed connection
+  };
+  const std::vector<Case> cases = {
+      {"GET /assets/none.css HTTP/1.1\r\n" + own + own + "\r\n", "HTTP/1.1 400"},
+      {"GET /assets/none.css HTTP/1.1\r\n" + own + "Host: evil.example\r\n\r\n", "HTTP/1.1 400"},
+      // Headers alone: a body that never comes must not be waited for.
+      {"POST /ipc/get_config HTTP/1.1\r\n" + own + "Content-Length: 1000000000\r\n\r\n", ""},
+      {"POST /ipc/get_config HTTP/1.1\r\n" + own + "X-Quorvella-Key: " + host.key() +
+           "\r\nContent-Length: 1000000000\r\n\r\n",
+       "HTTP/1.1 413"},
+      {"POST /ipc/get_config HTTP/1.1\r\n" + own + "X-Quorvella-Key: " + host.key() +
+           "\r\nTransfer-Encoding: chunked\r\n\r\n",
+       "HTTP/1.1 411"},
+      {"GET /asset/%2Fetc%2Fpasswd HTTP/1.1\r\n" + own + "Origin: null\r\n\r\n", "HTTP/1.1 403"},
+      {"GET / HTTP/1.1\r\n" + own + "Origin: null\r\n\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    const int fd = connect_to(host.port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, c.request.data(), c.request.size()), static_cast<ssize_t>(c.request.size()));
+    const std::string got = read_until_quiet(fd, std::chrono::seconds(5));
+    if (c.answer.empty())
+      EXPECT_TRUE(got.empty()) << c.request << got;
+    else
+      EXPECT_EQ(got.substr(0, c.answer.size()), c.answer) << c.request;
+    close(fd);
+    expect_still_answering(host, c.request);
+  }
+}
+
+TEST(TestHostStrangers, ABurstOfConnectionsIsAnswered) {
+  raise_descriptor_limit();
+  TestHost host;
+  constexpr int kBurst = 3000;
+  std::vector<int> sockets;
+  const std::string request = "GET /assets/none.css HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port()) +
+                              "\r\nX-Quorvella-Key: " + host.key() + "\r\nConnection: close\r\n\r\n";
+  for (int i = 0; i < kBurst; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(host.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    sockets.push_back(fd);
+  }
+  int answered = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::vector<bool> sent(kBurst, false), done(kBurst, false);
+  while (answered < kBurst && std::chrono::steady_clock::now() < until) {
+    for (int i = 0; i < kBurst; ++i) {
+      if (done[i]) continue;
+      if (!sent[i]) sent[i] = write(sockets[i], request.data(), request.size()) == static_cast<ssize_t>(request.size());
+      char buffer[512];
+      if (sent[i] && read(sockets[i], buffer, sizeof buffer) > 0 && std::string_view(buffer, 12) == "HTTP/1.1 200") {
+        done[i] = true;
+        ++answered;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (int fd : sockets) close(fd);
+  EXPECT_EQ(answered, kBurst);
+  expect_still_answering(host, "the burst");
+}
+
+// Connections the client has closed are closed by the host too, not left in CLOSE_WAIT.
+TEST(TestHostStrangers, ClosedKeepAliveConnectionsAreLetGo) {
+  TestHost host;
+  const std::string request = "GET /assets/none.css HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(host.port()) +
+                              "\r\nX-Quorvella-Key: " + host.key() + "\r\n\r\n";
+  for (int i = 0; i < 50; ++i) {
+    const int fd = connect_to(host.port());
+    ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    EXPECT_NE(read_until_quiet(fd, std::chrono::milliseconds(300)).find("200"), std::string::npos);
+    close(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int close_wait = 0;
+  std::ifstream tcp("/proc/net/tcp");
+  std::string line;
+  char port_hex[8];
+  std::snprintf(port_hex, sizeof port_hex, ":%04X", host.port());
+  while (std::getline(tcp, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    if (local.ends_with(port_hex) && state == "08") ++close_wait;
+  }
+  EXPECT_EQ(close_wait, 0);
+}
+}  // namespace
+}  // namespace qv::test
