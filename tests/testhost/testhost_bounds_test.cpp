@@ -229,7 +229,19 @@ TEST(TestHostBounds, InputAShellDoesNotReadIsCapped) {
   ASSERT_EQ(status, "ok");
   // Stop the shell, so it reads nothing more.
   host.ipc("pty_write", {{"id", id}, {"data", "exec sleep 600\r"}});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The shell has read its line once it has become `sleep`; a busy machine may take seconds.
+  const auto sleeping = [&] {
+    for (auto child : children_of(host.pid())) {
+      std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+      std::string name;
+      if (std::getline(comm, name) && name == "sleep") return true;
+    }
+    return false;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!sleeping() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(sleeping());
   const std::string mib(1024 * 1024, 'a');
   int accepted = 0;
   std::string refusal;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -162,8 +163,11 @@ TEST(WindowSmoke, PrintsAnEmptyWindowAndWritesWaitingSavesAtClose) {
     if (written) {
       EXPECT_EQ(test::read_file(ws / "flushed.txt"), "written at close");
     }
-    // Printing writes nothing into the workspace.
-    EXPECT_EQ(std::distance(fs::directory_iterator(ws), fs::directory_iterator()), written ? 1 : 0);
+    // Printing writes nothing into the workspace (the views' data folder aside).
+    const auto entries = std::count_if(fs::directory_iterator(ws), fs::directory_iterator(),
+                                       [](const fs::directory_entry& e) { return e.path().filename() != ".quorvella"; });
+    EXPECT_EQ(entries, written ? 1 : 0);
+    EXPECT_TRUE(!fs::exists(ws / ".quorvella") || fs::is_empty(ws / ".quorvella")) << "the views write no data file";
   }
 }
 
