@@ -19,6 +19,12 @@
 namespace qv::test {
 namespace {
 constexpr long kMiB = 1024;  // VmHWM is in kB
+// A sanitizer's shadow memory and quarantine make the high-water mark say nothing about the program's own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPeakMemoryMeasurable = false;
+#else
+constexpr bool kPeakMemoryMeasurable = true;
+#endif
 
 struct Fetched {
   long status = 0;
@@ -137,7 +143,9 @@ TEST(TestHostBounds, LocalFilesAreStreamedInEveryRange) {
   Fetched tail = fetch_counted(asset_url(host, video), "-5");
   EXPECT_EQ(tail.status, 206);
   EXPECT_EQ(tail.bytes, 5u);
-  EXPECT_LT(host.status_field("VmHWM") - idle, 64 * kMiB) << "three 1 GiB answers at once";
+  if (kPeakMemoryMeasurable) {
+    EXPECT_LT(host.status_field("VmHWM") - idle, 64 * kMiB) << "three 1 GiB answers at once";
+  }
 }
 
 TEST(TestHostBounds, Base64OfALargeFileCostsAboutTwiceItsText) {
@@ -153,7 +161,9 @@ TEST(TestHostBounds, Base64OfALargeFileCostsAboutTwiceItsText) {
   EXPECT_EQ(answer.body.substr(0, 9), "\"//4AAAAA");
   EXPECT_EQ(answer.body.substr(answer.body.size() - 5), "AA==\"");
   const long grown = host.status_field("VmHWM") - idle;
-  EXPECT_LT(grown, static_cast<long>(2.2 * static_cast<double>(encoded) / 1024) + 16 * kMiB);
+  if (kPeakMemoryMeasurable) {
+    EXPECT_LT(grown, static_cast<long>(2.2 * static_cast<double>(encoded) / 1024) + 16 * kMiB);
+  }
 }
 
 TEST(TestHostBounds, SlowJobsUseAtMostSixtyFourThreads) {
@@ -191,7 +201,9 @@ TEST(TestHostBounds, EventsForAPageThatTakesNoneStayBounded) {
   const std::string mib_payload = "{\"event\":\"flood\",\"payload\":\"" + std::string(1024 * 1024, 'x') + "\"}";
   for (int i = 0; i < 150; ++i)
     ASSERT_EQ(head_field(host.ipc_raw("plugin%3Aevent%7Cemit", mib_payload).head, "X-Quorvella-Status"), "ok") << i;
-  EXPECT_LT(host.status_field("VmHWM") - idle, 80 * kMiB) << "150 MiB of events for a page that takes none";
+  if (kPeakMemoryMeasurable) {
+    EXPECT_LT(host.status_field("VmHWM") - idle, 80 * kMiB) << "150 MiB of events for a page that takes none";
+  }
   EXPECT_EQ(host.ipc("plugin:app|name").second, "Quorvella");
   close(stalled);
 }
@@ -253,7 +265,8 @@ TEST(TestHostBounds, InputAShellDoesNotReadIsCapped) {
       refusal = value.get<std::string>();
   }
   EXPECT_GE(accepted, 4);
-  EXPECT_LE(accepted, 5) << "the terminal itself holds a few KiB";
+  // Beyond the 4 MiB that may wait, the kernel's terminal buffers take up to about a MiB.
+  EXPECT_LE(accepted, 6) << "the cap bounds what waits";
   EXPECT_EQ(refusal, "terminal input refused: the shell is not reading, and more than 4 MiB would wait for it");
   EXPECT_EQ(host.ipc("pty_write", {{"id", id}, {"data", "small"}}).first, "ok") << "within the cap";
 }
