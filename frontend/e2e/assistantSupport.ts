@@ -5,6 +5,7 @@ import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { build } from 'vite';
+import { IPC_HEADERS } from '../index/shared/protocol';
 import { openPage, type Host } from './harness';
 
 const frontendDir = resolve(__dirname, '..');
@@ -125,7 +126,8 @@ export async function openTestPage(
   const path = `/e2e/panel/${name}.html`;
   return openPage(browser, host, path, async (page) => {
     await page.route(`${host.url}${path}`, async (route) => {
-      const start = await route.fetch({ url: `${host.url}/` });
+      // The start page is handed only to a request that carries the host's key.
+      const start = await route.fetch({ url: `${host.url}/`, headers: { [IPC_HEADERS.key]: host.key } });
       const shellScripts = (await start.text()).match(/<script>[\s\S]*?<\/script>/g) ?? [];
       const testPage = readFileSync(join(outDir, path), 'utf8');
       await route.fulfill({

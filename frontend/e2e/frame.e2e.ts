@@ -100,12 +100,7 @@ describe('the first-run gate', () => {
       'study',
       'agents',
     ]);
-    expect(await texts(page, '.tab-page [data-placeholder]')).toEqual([
-      'SettingsPage',
-      'DocumentsTab',
-      'StudyTab',
-      'TerminalTab',
-    ]);
+    expect(await texts(page, '.tab-page [data-placeholder]')).toEqual(['SettingsPage']);
   });
 });
 
@@ -154,7 +149,7 @@ describe('the sidebar', () => {
     const anchors = ['tab-dashboard', 'tab-calendar', 'tab-todo', 'tab-documents', 'tab-study', ...(listed ? ['tab-terminal'] : [])];
     expect(await texts(page, '[data-tour="nav"] .nav-item')).toEqual(labels);
     expect(await page.locator('[data-tour="nav"] .nav-item').evaluateAll((items) => items.map((i) => i.getAttribute('data-tour')))).toEqual(anchors);
-    expect(await page.locator('.tab-page[data-page="agents"] [data-placeholder="TerminalTab"]').count()).toBe(1);
+    expect(await page.locator('.tab-page[data-page="agents"] .agents-panel').count()).toBeGreaterThan(0);
   });
 
   test('the boxes: Contents, Workspace with its folder, Study Break', async () => {
