@@ -38,7 +38,12 @@ TEST(BlockingPool, LaterJobsWaitTheirTurnPastSixtyFourThreads) {
   while (started < 64 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(started, 64);
+  // ThreadSanitizer starts a background thread of its own once threads run.
+#if defined(__SANITIZE_THREAD__)
+  EXPECT_LE(own_threads() - before, 65);
+#else
   EXPECT_LE(own_threads() - before, 64);
+#endif
   release.set_value();
   while (finished < 200 && std::chrono::steady_clock::now() < until + std::chrono::seconds(10))
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
