@@ -175,8 +175,9 @@ describe('real programs', () => {
     await typeLine(page, 'vttest');
     await waitForScreen(page, /Enter choice number/);
     await typeLine(page, '1');
-    const border = await waitForScreen(page, /\*{20,}/);
-    expect(border).toMatch(/\+{20,}/);
+    // The outer border of stars is drawn first, the inner one of pluses after it.
+    const border = await waitForScreen(page, /\+{20,}/);
+    expect(border).toMatch(/\*{20,}/);
     await page.keyboard.press('Enter');
     await waitForScreen(page, /E{20,}/);
   });

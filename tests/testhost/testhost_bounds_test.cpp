@@ -239,8 +239,9 @@ TEST(TestHostBounds, InputAShellDoesNotReadIsCapped) {
   TestHost host;
   auto [status, id] = host.ipc("pty_spawn");
   ASSERT_EQ(status, "ok");
-  // Stop the shell, so it reads nothing more.
-  host.ipc("pty_write", {{"id", id}, {"data", "exec sleep 600\r"}});
+  // Stop the shell, so it reads nothing more. Without canonical input the line discipline keeps what it
+  // cannot pass on instead of discarding it, so the kernel's buffers fill and stay full.
+  host.ipc("pty_write", {{"id", id}, {"data", "stty -icanon -echo; exec sleep 600\r"}});
   // The shell has read its line once it has become `sleep`; a busy machine may take seconds.
   const auto sleeping = [&] {
     for (auto child : children_of(host.pid())) {
@@ -265,8 +266,8 @@ TEST(TestHostBounds, InputAShellDoesNotReadIsCapped) {
       refusal = value.get<std::string>();
   }
   EXPECT_GE(accepted, 4);
-  // Beyond the 4 MiB that may wait, the kernel's terminal buffers take up to a few MiB while the writer drains.
-  EXPECT_LE(accepted, 8) << "the cap bounds what waits";
+  // Beyond the 4 MiB that may wait, the kernel's terminal buffers take well under one more.
+  EXPECT_LE(accepted, 5) << "the cap bounds what waits";
   EXPECT_EQ(refusal, "terminal input refused: the shell is not reading, and more than 4 MiB would wait for it");
   EXPECT_EQ(host.ipc("pty_write", {{"id", id}, {"data", "small"}}).first, "ok") << "within the cap";
 }
