@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev
   chromium xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   openssl python3 procps
-  gstreamer1.0-libav gstreamer1.0-gl hunspell-en-us
+  gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl gstreamer1.0-tools hunspell-en-us
   libreoffice-writer-nogui libreoffice-impress-nogui python3-docx poppler-utils
   vttest htop xdotool minisign
 )

@@ -32,7 +32,8 @@ std::string content_security_policy(const ShellOrigins& origins, const std::vect
   const std::string fonts = build_settings::font_files_host;
   const std::string styles = build_settings::font_styles_host;
   return "default-src 'self'; img-src 'self' " + origins.asset_scheme + asset_origins + " data: blob:; media-src 'self' " +
-         origins.asset_scheme + asset_origins + " blob:; font-src 'self' " + fonts +
+         origins.asset_scheme + asset_origins + (origins.media_origin.empty() ? "" : " " + origins.media_origin) +
+         " blob:; font-src 'self' " + fonts +
          "; style-src 'self' 'unsafe-inline' " + styles + "; script-src " + scripts + "; connect-src 'self' " +
          origins.ipc_scheme + " " + origins.ipc_origin + "; frame-src 'self' " + origins.asset_scheme + asset_origins;
 }

@@ -23,6 +23,7 @@ struct ShellOrigins {
   std::vector<std::string> asset_origins;  // the local-file protocol's origins
   std::string ipc_scheme;                 // "ipc:"
   std::string ipc_origin;
+  std::string media_origin;  // the window's loopback media server, when there is one
 };
 
 struct AppManifest {

@@ -27,13 +27,17 @@ constexpr const char* kOpenerScript = R"JS((function () {
   });
 })();)JS";
 
+// A JSON string literal; "\/" keeps it from ever closing an HTML script element it is inlined into.
+std::string script_literal(const std::string& text) {
+  std::string literal = json(text).dump();
+  for (auto at = literal.find('/'); at != std::string::npos; at = literal.find('/', at + 2)) literal.insert(at, "\\");
+  return literal;
+}
 }  // namespace
 
-std::vector<std::string> injected_page_scripts(const std::string& bridge_key) {
-  // "\/" keeps the literal from ever closing an HTML script element it is inlined into.
-  std::string literal = json(bridge_key).dump();
-  for (auto at = literal.find('/'); at != std::string::npos; at = literal.find('/', at + 2)) literal.insert(at, "\\");
-  const std::string globals = "window.__QUORVELLA__ = { key: " + literal + " };";
+std::vector<std::string> injected_page_scripts(const std::string& bridge_key, const std::string& media_base) {
+  const std::string media = media_base.empty() ? "" : ", mediaBase: " + script_literal(media_base);
+  const std::string globals = "window.__QUORVELLA__ = { key: " + script_literal(bridge_key) + media + " };";
   return {globals, kOpenerScript};
 }
 }  // namespace qv

@@ -19,7 +19,7 @@
 #include "host/manifest.hpp"
 #include "host/page_scripts.hpp"
 #include "host/shell_services.hpp"
-#include "testhost/file_body.hpp"
+#include "host/soup_file_body.hpp"
 
 namespace qv::testhost {
 namespace {
@@ -133,7 +133,7 @@ HttpServer::HttpServer(App& app, std::string key, StandInServices& services)
     hashes.push_back(script_hash(script));
     script_tags_ += "<script>" + script + "</script>";
   }
-  policy_ = content_security_policy({"asset:", {}, "ipc:", "ipc://localhost"}, hashes);
+  policy_ = content_security_policy({"asset:", {}, "ipc:", "ipc://localhost", ""}, hashes);
   app_.events.attach(&events_);
 }
 
@@ -312,12 +312,7 @@ void HttpServer::serve_asset(SoupServerMessage* message, const std::string& enco
   const std::string range = header(message, "Range");
   LocalFileResponse file = serve_local_file(asset_scope(app_), percent_decode(encoded_path),
                                             range.empty() ? std::nullopt : std::optional<std::string>(range));
-  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-  for (const auto& [name, value] : file.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
-  soup_server_message_set_status(message, static_cast<guint>(file.status), nullptr);
-  soup_message_headers_set_content_type(headers, file.content_type.empty() ? "text/plain" : file.content_type.c_str(),
-                                        nullptr);
-  stream_file_body(message, std::move(file.body));
+  send_local_file(message, std::move(file));
 }
 
 void HttpServer::serve_test_control(SoupServerMessage* message, const std::string& what) {

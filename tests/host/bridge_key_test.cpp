@@ -22,8 +22,15 @@ TEST(BridgeKey, EncodesZ85AndIsFreshEachTime) {
   EXPECT_EQ(keys.size(), 50u);
 }
 
+TEST(PathSecret, IsThirtyTwoHexDigitsAndFreshEachTime) {
+  const std::string first = make_path_secret(), second = make_path_secret();
+  EXPECT_EQ(first.size(), 32u);
+  EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(first, second);
+}
+
 TEST(Manifest, PolicyHasEightDirectivesWithScriptHashesOnlyInScriptSrc) {
-  ShellOrigins origins{"asset:", {"asset://localhost"}, "ipc:", "ipc://localhost"};
+  ShellOrigins origins{"asset:", {"asset://localhost"}, "ipc:", "ipc://localhost", ""};
   std::string policy = content_security_policy(origins, {script_hash("a"), script_hash("b")});
   EXPECT_EQ(policy.find("default-src 'self'; img-src 'self' asset: asset://localhost data: blob:; media-src"), 0u);
   EXPECT_NE(policy.find("script-src 'self' 'sha256-ypeBEsobvcr6wjGzmiPcTaeG7/gUfE5yuYB3ha/uSLs=' 'sha256-"),
@@ -33,6 +40,12 @@ TEST(Manifest, PolicyHasEightDirectivesWithScriptHashesOnlyInScriptSrc) {
   const auto style = policy.substr(policy.find("style-src"));
   EXPECT_EQ(style.substr(0, style.find(';')).find("sha256"), std::string::npos);
   EXPECT_EQ(build_app_manifest(AssetTable({})).window.title, "Quorvella");
+  origins.media_origin = "http://127.0.0.1:4242";
+  policy = content_security_policy(origins, {});
+  EXPECT_NE(policy.find("; media-src 'self' asset: asset://localhost http://127.0.0.1:4242 blob:; font-src"),
+            std::string::npos)
+      << "the media server only for media";
+  EXPECT_EQ(policy.find("4242"), policy.rfind("4242"));
 }
 }  // namespace
 }  // namespace qv

@@ -8,6 +8,8 @@ type Handler = (message: EventMessage<any>) => unknown;
 
 type ShellGlobals = {
   key: string;
+  // The window's address for audio and video, which its media player cannot fetch over a custom scheme.
+  mediaBase?: string;
   dispatchEvent?: (seq: number, name: string, payload: unknown) => Promise<void> | undefined;
   callback?: (id: number, ok: boolean, value: unknown, eventsThrough: number) => void;
   // For the shell's injected scripts (the opener's link clicks).
@@ -216,4 +218,10 @@ export async function listen<T = unknown>(
 export function convertFileSrc(path: string): string {
   const encoded = encodeURIComponent(path);
   return isWindowShell() ? `asset://localhost/${encoded}` : `${location.origin}/asset/${encoded}`;
+}
+
+// The address an <audio> or <video> element plays an absolute path from.
+export function convertMediaSrc(path: string): string {
+  const base = globals().mediaBase;
+  return isWindowShell() && base ? `${base}${encodeURIComponent(path)}` : convertFileSrc(path);
 }

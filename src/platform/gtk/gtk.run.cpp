@@ -20,6 +20,7 @@
 #include "platform/gtk/gtk.drop_target.hpp"
 #include "platform/gtk/gtk.window.hpp"
 #include "platform/gtk/shell_context.hpp"
+#include "platform/gtk/soup.media_server.hpp"
 #include "platform/gtk/webkit.app_scheme.hpp"
 #include "platform/gtk/webkit.asset_scheme.hpp"
 #include "platform/gtk/webkit.ipc_scheme.hpp"
@@ -59,8 +60,8 @@ std::string current_folder() {
   return g_utf8_validate(out.data(), static_cast<gssize>(out.size()), nullptr) ? out : "";
 }
 
-std::string page_policy(const std::vector<std::string>& scripts) {
-  ShellOrigins origins{"asset:", {kAssetOrigin}, "ipc:", kIpcOrigin};
+std::string page_policy(const std::vector<std::string>& scripts, const std::string& media_origin) {
+  ShellOrigins origins{"asset:", {kAssetOrigin}, "ipc:", kIpcOrigin, media_origin};
   std::vector<std::string> hashes;
   for (const auto& script : scripts) hashes.push_back(script_hash(script));
   return content_security_policy(origins, hashes);
@@ -115,8 +116,12 @@ void run(int argc, char** argv, const RunHooks& hooks) {
 
     gtk_init();
     force_light_theme();
-    const std::vector<std::string> scripts = injected_page_scripts(key);
-    auto* shell = new ShellContext{app, *services, *manifest, key, page_policy(scripts), hooks.print_to_file};
+    std::string media_failure;
+    const auto media = start_media_server(app, media_failure);
+    if (!media) std::fprintf(stderr, "audio and video will not play: %s\n", media_failure.c_str());
+    const std::vector<std::string> scripts = injected_page_scripts(key, media ? media->base : "");
+    auto* shell = new ShellContext{app, *services, *manifest, key, page_policy(scripts, media ? media->origin : ""),
+                                   hooks.print_to_file};
     register_app_scheme(*shell);
     register_ipc_scheme(*shell);
     register_asset_scheme(*shell);

@@ -1,6 +1,7 @@
 // quorvella-viewer-probe: the real window program with the file viewer's media probe. Once the start page has
-// loaded it seeks in FOLDER/tone.wav, shows FOLDER/reading.pdf in a full-window frame, saves a snapshot of the
-// view as SNAPSHOT_PNG, prints, with the web context's spell checking, "QUORVELLA_VIEWER_PROBE {…}" and closes the window.
+// loaded it seeks in FOLDER/tone.wav, shows the first frame of FOLDER/clip.webm, shows FOLDER/reading.pdf in a full-window frame, asks the media server with
+// curl for the tone and for what it must refuse, saves a snapshot of the view as SNAPSHOT_PNG, prints, with the web
+// context's spell checking, "QUORVELLA_VIEWER_PROBE {…}" and closes the window.
 // Usage: quorvella-viewer-probe FOLDER SNAPSHOT_PNG
 #include <unistd.h>
 #include <gtk/gtk.h>
@@ -8,8 +9,10 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/json.hpp"
 #include "core/app.hpp"
 #include "host/file_scope.hpp"
 #include "platform/gtk/gtk.run.hpp"
@@ -18,11 +21,12 @@
 namespace {
 const char* kProbe = R"JS(
 const url = (name) => 'asset://localhost/' + encodeURIComponent(folder + '/' + name);
+const media = (name) => window.__QUORVELLA__.mediaBase + encodeURIComponent(folder + '/' + name);
 const within = (p, ms) => Promise.race([p, new Promise((r) => setTimeout(() => r('no answer'), ms))]);
-const out = {};
+const out = { mediaBase: window.__QUORVELLA__.mediaBase };
 const audio = new Audio();
 audio.preload = 'auto';
-audio.src = url('tone.wav');
+audio.src = media('tone.wav');
 out.metadata = await within(new Promise((r) => {
   audio.addEventListener('loadedmetadata', () => r(audio.duration), { once: true });
   audio.addEventListener('error', () => r('error ' + (audio.error && audio.error.code)), { once: true });
@@ -31,6 +35,15 @@ out.seekedAt = await within(new Promise((r) => {
   audio.addEventListener('seeked', () => r(audio.currentTime), { once: true });
   audio.currentTime = 3;
 }), 15000);
+const video = document.createElement('video');
+video.preload = 'auto';
+video.src = media('clip.webm');
+document.body.appendChild(video);
+out.videoWidth = await within(new Promise((r) => {
+  video.addEventListener('loadeddata', () => r(video.videoWidth), { once: true });
+  video.addEventListener('error', () => r('error ' + (video.error && video.error.code)), { once: true });
+}), 15000);
+video.remove();
 // The same tone from memory tells a media stack that cannot play at all from one that refuses the scheme.
 const header = new DataView(new ArrayBuffer(44));
 [[0, 0x52494646], [8, 0x57415645], [12, 0x666d7420], [36, 0x64617461]].forEach(([at, v]) => header.setUint32(at, v));
@@ -48,7 +61,7 @@ out.frameLoaded = await within(new Promise((r) => { frame.onload = () => r(true)
 return JSON.stringify(out);
 )JS";
 
-std::string folder, snapshot_path, probe_results;
+std::string folder, snapshot_path, probe_results, media_statuses;
 std::vector<std::string> loads;  // "status uri" of every resource the view finished
 GtkWindow* main_window = nullptr;
 
@@ -88,10 +101,10 @@ void snapshot_done(GObject* view, GAsyncResult* result, gpointer) {
   WebKitWebContext* context = webkit_web_context_get_default();
   const gchar* const* languages = webkit_web_context_get_spell_checking_languages(context);
   std::printf("QUORVELLA_VIEWER_PROBE {\"page\": %s, \"snapshot\": %s, \"spellChecking\": %s, \"spellLanguage\": %s, "
-              "\"loads\": %s]}\n",
+              "\"media\": %s, \"loads\": %s]}\n",
               probe_results.c_str(), saved ? "true" : "false",
               webkit_web_context_get_spell_checking_enabled(context) ? "true" : "false",
-              quoted(languages && languages[0] ? languages[0] : "").c_str(), list.c_str());
+              quoted(languages && languages[0] ? languages[0] : "").c_str(), media_statuses.c_str(), list.c_str());
   std::fflush(stdout);
   gtk_window_close(main_window);
 }
@@ -103,6 +116,37 @@ gboolean take_snapshot(gpointer view) {
   return G_SOURCE_REMOVE;
 }
 
+// The status curl gets for `url` with the extra arguments, e.g. another Host header.
+std::string curl_status(const std::string& url, const std::string& extra = "") {
+  const std::string command = "curl -s -o /dev/null -w '%{http_code}' " + extra + " '" + url + "'";
+  std::string status;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[16];
+    while (std::fgets(buffer, sizeof buffer, pipe)) status += buffer;
+    pclose(pipe);
+  }
+  return status;
+}
+
+// Asks the media server from another thread, the window's loop serving meanwhile; then takes the snapshot.
+void ask_media_server(WebKitWebView* view) {
+  const qv::json page = qv::json::parse(probe_results, nullptr, false);
+  const std::string base = page.is_object() ? page.value("mediaBase", "") : "";
+  gchar* encoded = g_uri_escape_string((folder + "/tone.wav").c_str(), nullptr, FALSE);
+  const std::string tone = base + encoded;
+  const std::string other_secret = base.substr(0, base.find('/', 7)) + "/" + std::string(32, '0') + "/" + encoded;
+  g_free(encoded);
+  std::thread([view, base, tone, other_secret] {
+    qv::json statuses = {{"tone", curl_status(tone, "-r 0-99")},
+                     {"otherHost", curl_status(tone, "-H 'Host: localhost'")},
+                     {"otherSecret", curl_status(other_secret)},
+                     {"outside", curl_status(base + "%2Fetc%2Fpasswd")},
+                     {"post", curl_status(tone, "-X POST")}};
+    media_statuses = statuses.dump();
+    g_idle_add(+[](gpointer v) { g_timeout_add_seconds(4, take_snapshot, v); return G_SOURCE_REMOVE; }, view);
+  }).detach();
+}
+
 void probe_done(GObject* view, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
@@ -111,7 +155,7 @@ void probe_done(GObject* view, GAsyncResult* result, gpointer) {
   probe_results = text;
   g_free(text);
   g_object_unref(value);
-  g_timeout_add_seconds(4, take_snapshot, view);
+  ask_media_server(WEBKIT_WEB_VIEW(view));
 }
 
 gboolean time_out(gpointer) { fail("time-out", nullptr); }

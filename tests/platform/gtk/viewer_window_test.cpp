@@ -75,6 +75,10 @@ const json& viewer_probe() {
     test::TempDir files;
     test::write_file(files / "reading.pdf", one_page_pdf("Week 2 reading"));
     test::write_file(files / "tone.wav", tone_wav(4));
+    // One second of a 320 × 240 test picture in VP8.
+    EXPECT_EQ(std::system(("gst-launch-1.0 -q videotestsrc num-buffers=30 ! video/x-raw,width=320,height=240 ! "
+                           "vp8enc ! webmmux ! filesink location=" + (files / "clip.webm").string()).c_str()),
+              0);
     const fs::path snapshot = files / "pdf-frame.png";
     const auto [out, status] = run_and_read(session.prefix() + "timeout 120 " QUORVELLA_VIEWER_PROBE " " +
                                             files.path().string() + " " + snapshot.string() + " 2>/dev/null");
@@ -102,20 +106,28 @@ TEST(ViewerWindow, PdfFrameOpensInWebKitsOwnViewer) {
   EXPECT_EQ(result.value("snapshot", false), true);
 }
 
-TEST(ViewerWindow, AudioIsAnsweredInByteRanges) {
+TEST(ViewerWindow, AudioFromTheMediaServerSeeks) {
   const json& result = viewer_probe();
-  EXPECT_TRUE(loaded(result, "206", "tone.wav")) << result.dump();
   EXPECT_EQ(result["page"].value("memoryMetadata", json()), 4) << "the media stack plays the tone from memory";
-}
-
-// Fails today: WebKit's media player reports a format error for audio from the local-file protocol, although the
-// protocol answers the ranges and the same tone plays from memory.
-TEST(ViewerWindow, DISABLED_AudioFromTheLocalFileProtocolSeeks) {
-  const json& result = viewer_probe();
   EXPECT_EQ(result["page"].value("metadata", json()), 4) << result.dump();
   const json seeked = result["page"].value("seekedAt", json());
   ASSERT_TRUE(seeked.is_number()) << result.dump();
   EXPECT_NEAR(seeked.get<double>(), 3.0, 0.05);
+}
+
+TEST(ViewerWindow, VideoFromTheMediaServerShowsItsFrames) {
+  EXPECT_EQ(viewer_probe()["page"].value("videoWidth", json()), 320) << viewer_probe().dump();
+}
+
+TEST(ViewerWindow, MediaServerAnswersOnlyItsOwnAddressAndSecret) {
+  const json& result = viewer_probe();
+  EXPECT_EQ(result["page"].value("mediaBase", "").rfind("http://127.0.0.1:", 0), 0u) << result.dump();
+  const json media = result.value("media", json::object());
+  EXPECT_EQ(media.value("tone", ""), "206") << media.dump();
+  EXPECT_EQ(media.value("otherHost", ""), "403") << "a rebound name is not the server";
+  EXPECT_EQ(media.value("otherSecret", ""), "404");
+  EXPECT_EQ(media.value("outside", ""), "403") << "only the admitted folders";
+  EXPECT_EQ(media.value("post", ""), "405");
 }
 
 TEST(ViewerWindow, SpellCheckingIsOnWithTheUsEnglishDictionary) {

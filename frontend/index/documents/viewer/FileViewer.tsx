@@ -2,7 +2,7 @@
 import { useEffect, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { errorText } from '../../editors/formats';
 import { backendApi, type FileEntry } from '../../shared/backendApi';
-import { convertFileSrc } from '../../shared/bridge';
+import { convertFileSrc, convertMediaSrc } from '../../shared/bridge';
 import { openPath } from '../../shared/desktop';
 import { fileTypeMeta, TEXT_EXTS } from '../../shared/fileTypes';
 import { IconChevronRight, IconExternal, IconFile, IconMusicNote, IconPencil, IconVideo } from '../../shared/icons';
@@ -136,14 +136,14 @@ export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
                 <IconMusicNote size={40} />
               </div>
               <div className="audio-name">{node.name}</div>
-              <audio controls preload="metadata" src={convertFileSrc(path)} />
+              <audio controls preload="metadata" src={convertMediaSrc(path)} />
             </div>
           </div>
         );
       case 'video':
         return (
           <div className="viewer-center">
-            <video className="viewer-video" controls preload="metadata" src={convertFileSrc(path)} />
+            <video className="viewer-video" controls preload="metadata" src={convertMediaSrc(path)} />
           </div>
         );
       case 'unplayable-video':

@@ -1,12 +1,13 @@
-#include "testhost/file_body.hpp"
+#include "host/soup_file_body.hpp"
 
 #include <libsoup/soup.h>
 
 #include <string>
+#include <utility>
 
 #include "base/glib_handle.hpp"
 
-namespace qv::testhost {
+namespace qv {
 namespace {
 constexpr std::size_t kPiece = 256 * 1024;
 constexpr int kPiecesInFlight = 2;
@@ -70,4 +71,13 @@ void stream_file_body(SoupServerMessage* message, FileSpan span) {
   g_signal_connect(message, "disconnected", G_CALLBACK(on_done), streaming);
   for (int i = 0; i < kPiecesInFlight; ++i) append_piece(*streaming);
 }
-}  // namespace qv::testhost
+
+void send_local_file(SoupServerMessage* message, LocalFileResponse file) {
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  for (const auto& [name, value] : file.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+  soup_server_message_set_status(message, static_cast<guint>(file.status), nullptr);
+  soup_message_headers_set_content_type(headers, file.content_type.empty() ? "text/plain" : file.content_type.c_str(),
+                                        nullptr);
+  stream_file_body(message, std::move(file.body));
+}
+}  // namespace qv
