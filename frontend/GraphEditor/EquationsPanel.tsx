@@ -5,14 +5,24 @@ import { NumberField } from './NumberField';
 type MathPart = GraphFile['math'];
 const WINDOW_KEYS = ['xmin', 'xmax', 'ymin', 'ymax'] as const;
 
-export function EquationsPanel({ math, onChange }: { math: MathPart; onChange: (change: (math: MathPart) => void) => void }) {
+export function EquationsPanel({
+  math,
+  colors,
+  onChange,
+}: {
+  math: MathPart;
+  colors: string[];
+  onChange: (change: (math: MathPart) => void) => void;
+}) {
+  // An expression without a colour is drawn, and shown here, in the series colour of its place.
+  const shownColor = (color: string, i: number) => (color === '' ? colors[i % colors.length] : color);
   return (
     <>
       <div className="graph-field">
         <label>Equations (use x)</label>
         {math.exprs.map((expr, i) => (
           <div className="expr-row" key={i}>
-            <b style={{ color: expr.color }}>y=</b>
+            <b style={{ color: shownColor(expr.color, i) }}>y=</b>
             <input
               aria-label={`Equation ${i + 1}`}
               value={expr.text}
@@ -25,7 +35,7 @@ export function EquationsPanel({ math, onChange }: { math: MathPart; onChange: (
               type="color"
               className="tb-color"
               aria-label={`Colour of equation ${i + 1}`}
-              value={expr.color}
+              value={shownColor(expr.color, i)}
               onChange={(event) => {
                 const color = event.target.value;
                 onChange((m) => void (m.exprs[i].color = color));

@@ -1,5 +1,5 @@
 import type { GraphFile } from '../index/editors/formats';
-import { CHART_TYPES } from './buildChart';
+import { CHART_TYPES, seriesColors } from './buildChart';
 import { EquationsPanel } from './EquationsPanel';
 import { TableEditor } from './TableEditor';
 
@@ -38,7 +38,7 @@ export function GraphSide({ graph, update, onLoadCsv }: { graph: GraphFile; upda
         Show legend
       </label>
       {graph.mode === 'math' ? (
-        <EquationsPanel math={graph.math} onChange={(change) => update((g) => change(g.math))} />
+        <EquationsPanel math={graph.math} colors={seriesColors(graph)} onChange={(change) => update((g) => change(g.math))} />
       ) : (
         <>
           <label className="graph-field">
