@@ -45,7 +45,11 @@ async function openGraph(files: Record<string, string>, open: string, scale = 1)
   mkdirSync(workspace);
   mkdirSync(outside);
   for (const [rel, contents] of Object.entries(files)) write(rel, contents);
-  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, workspaceDir: workspace } });
+  // The opener takes paths inside the home folder only: the workspace lies in it.
+  host = await startHost({
+    config: { setupComplete: true, tutorialComplete: true, workspaceDir: workspace },
+    env: { HOME: root },
+  });
   const { page } = await openPage(browser, host, '/', undefined, { deviceScaleFactor: scale });
   await page.locator('[data-tour="tab-documents"]').click();
   await tile(page, 'notes').click();
@@ -109,7 +113,7 @@ describe('a graph from a table file', () => {
     expect(graphOnDisk('notes/Marks.qvgraph').data).toEqual({ type: 'bar', rows: table });
 
     await page.getByRole('button', { name: 'Equations' }).click();
-    await page.getByLabel('Equation 1').waitFor(POLL);
+    await page.getByLabel('Equation 1', { exact: true }).waitFor(POLL);
     expect(await page.locator('.graph-grid').count()).toBe(0);
     await page.getByRole('button', { name: 'Export PNG' }).click();
     await toast(page).filter({ hasText: /^Exported Marks\.png/ }).waitFor(POLL);
