@@ -108,9 +108,8 @@ describe('a graph from a table file', () => {
     await expect.poll(() => cells(page), POLL).toEqual(table);
     const picked = (await host!.record()).find((entry) => entry.action === 'pick');
     expect(picked?.target).toMatchObject({ multiple: false, filters: [{ name: 'CSV', extensions: ['csv', 'tsv'] }] });
-    await page.locator('.editor-save.dirty').waitFor(POLL);
+    await expect.poll(() => graphOnDisk('notes/Marks.qvgraph').data, POLL).toEqual({ type: 'bar', rows: table });
     await waitSaved(page);
-    expect(graphOnDisk('notes/Marks.qvgraph').data).toEqual({ type: 'bar', rows: table });
 
     await page.getByRole('button', { name: 'Equations' }).click();
     await page.getByLabel('Equation 1', { exact: true }).waitFor(POLL);
@@ -134,11 +133,9 @@ describe('a graph from a table file', () => {
 
     // Back in data mode the table is as loaded; the file keeps both.
     await page.getByRole('button', { name: 'Data' }).click();
-    expect(await cells(page)).toEqual(table);
-    await waitSaved(page);
-    const saved = graphOnDisk('notes/Marks.qvgraph');
-    expect(saved.mode).toBe('data');
-    expect(saved.math.exprs).toEqual([{ text: 'x^2', color: '#2f5fc4' }]);
+    await expect.poll(() => cells(page), POLL).toEqual(table);
+    await expect.poll(() => graphOnDisk('notes/Marks.qvgraph').mode, POLL).toBe('data');
+    expect(graphOnDisk('notes/Marks.qvgraph').math.exprs).toEqual([{ text: 'x^2', color: '#2f5fc4' }]);
   });
 
   test('CSV picks inside and outside the workspace, too large, and cancelled', async () => {
