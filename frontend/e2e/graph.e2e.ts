@@ -8,6 +8,8 @@ import { launchBrowser, openPage, startHost, type Host } from './harness';
 
 // The machine may be busy: give answers that follow events room to arrive, and each test its own minutes.
 const POLL = { timeout: 20_000 };
+// The editor's chunk (the chart and expression libraries) loads for each page, slowly on a loaded machine.
+const OPEN = { timeout: 90_000 };
 vi.setConfig({ testTimeout: 240_000 });
 
 let browser: Browser;
@@ -54,7 +56,7 @@ async function openGraph(files: Record<string, string>, open: string, scale = 1)
   await page.locator('[data-tour="tab-documents"]').click();
   await tile(page, 'notes').click();
   await tile(page, open).click();
-  await editor(page).locator('.editor-save.saved').waitFor(POLL);
+  await editor(page).locator('.editor-save.saved').waitFor(OPEN);
   return page;
 }
 
