@@ -186,6 +186,10 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   };
 
   const endPresent = useCallback(() => setPresenting(null), []);
+  const chooseSlide = useCallback((chosen: number) => {
+    setCurrent(chosen);
+    setSelectedId(null);
+  }, []);
 
   if (!deck || !slide) {
     return (
@@ -230,10 +234,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
           slides={deck.slides}
           current={index}
           workspaceDir={workspaceDir}
-          onChoose={(chosen) => {
-            setCurrent(chosen);
-            setSelectedId(null);
-          }}
+          onChoose={chooseSlide}
           onAdd={() => step(insertSlide, true)}
           onDuplicate={() => step(duplicateSlide, false)}
           onMove={(by) => step((d, at) => moveSlide(d, at, by), false)}
