@@ -2,6 +2,7 @@ import { memo, useMemo, useState, type FocusEvent } from 'react';
 import type { SlideElement } from '../index/editors/formats';
 import { convertFileSrc } from '../index/shared/bridge';
 import { joinPath } from '../index/shared/joinPath';
+import { lineThickness } from './deck';
 import { sanitizeSlideHtml } from './slideHtml';
 
 // The text box being edited announces itself, so the editor can take its text when it closes.
@@ -21,9 +22,10 @@ export const SlideElementView = memo(function SlideElementView({ element, worksp
   if (element.type === 'text') return <TextView element={element} editable={editable} editing={editing} />;
   if (element.type === 'image') return <ImageView key={element.src} src={element.src} workspaceDir={workspaceDir} />;
   if (element.type === 'shape' && element.shape === 'line') {
+    const { w, h } = element;
     return (
-      <svg className="slide-el-line" viewBox="0 0 100 100" preserveAspectRatio="none" width="100%" height="100%">
-        <line x1="0" y1="50" x2="100" y2="50" stroke={element.stroke ?? '#131210'} strokeWidth="3" />
+      <svg className="slide-el-line" viewBox={`0 0 ${w} ${h}`} preserveAspectRatio="none" width="100%" height="100%">
+        <line x1="0" y1={h / 2} x2={w} y2={h / 2} stroke={element.stroke ?? '#131210'} strokeWidth={lineThickness(h)} />
       </svg>
     );
   }
