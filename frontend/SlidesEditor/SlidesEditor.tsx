@@ -65,6 +65,10 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     snapshot: () => deckRef.current,
     write: writeJsonDoc,
     onError: showToast,
+    // The window closing keeps the text of a box being edited, as the editor's own close does.
+    takePending: () => {
+      if (textEdit.current) commitRef.current(textEdit.current.id, textEdit.current.box.innerHTML);
+    },
   });
 
   const updateDeck = useCallback(

@@ -213,4 +213,33 @@ describe('SaveController', () => {
     expect(writes.calls).toHaveLength(1);
     controller.close();
   });
+
+  it('flushEditors first takes what the view still holds, and writes it', async () => {
+    const writes = controlledWrites();
+    let content = 'v0';
+    const controller = new SaveController<string>({
+      path: `notes/${++fileNumber}.qslides`,
+      delayMs: 700,
+      closeWrite: 'dirty',
+      snapshot: () => content,
+      write: writes.write,
+      onState: () => {},
+      onError: () => {},
+      takePending: () => {
+        if (content === 'v0') {
+          content = 'typed';
+          controller.changed();
+        }
+      },
+    });
+    fixtures.push({ controller, writes });
+    controller.markLoaded(true);
+    void flushEditors();
+    await settle();
+    expect(writes.calls.map((c) => c.value)).toEqual(['typed']);
+    writes.calls[0].resolve();
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(writes.calls).toHaveLength(1);
+    controller.close();
+  });
 });

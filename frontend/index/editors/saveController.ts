@@ -16,6 +16,8 @@ export type SaveOptions<T> = {
   write: (path: string, value: T) => Promise<void>;
   onState: (state: SaveState) => void;
   onError: (text: string) => void;
+  // Brings into the content what the view still holds apart from it (text being typed), before a flush.
+  takePending?: () => void;
 };
 
 const fileQueues = new Map<string, Promise<void>>();
@@ -84,6 +86,7 @@ export class SaveController<T> {
 
   // Writes what is pending now (the window is closing); settles when that write has.
   flush(): Promise<void> {
+    this.options.takePending?.();
     this.clearTimer();
     if (!this.loaded || !this.isDirty) return this.queued ?? Promise.resolve();
     return this.save();

@@ -9,6 +9,7 @@ type Options<T> = {
   snapshot: () => T;
   write: (path: string, value: T) => Promise<void>;
   onError: (text: string) => void;
+  takePending?: () => void;
 };
 
 // One controller for the editor's lifetime; the latest snapshot and error callbacks are always used.
@@ -26,6 +27,7 @@ export function useSaveController<T>(options: Options<T>): { state: SaveState; c
         write: (path, value) => latest.current.write(path, value),
         onState: setState,
         onError: (text) => latest.current.onError(text),
+        takePending: () => latest.current.takePending?.(),
       }),
   );
   useEffect(() => {
