@@ -1,6 +1,4 @@
 // The free-AI panel against the real test host, the real keyring and the scripted AI service.
-// Skipped for now: since the test host hands its page only to a request with its key, the panel's test page
-// no longer comes up (openTestPage); to be mended with the assistant's remaining work.
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page, Worker } from 'playwright-core';
@@ -101,7 +99,7 @@ async function send(page: Page, text: string) {
 const messages = (page: Page) =>
   page.$$eval('.mistral-msg', (all) => all.map((m) => [m.className, (m.textContent ?? '').replace(/\s+/g, ' ').trim()]));
 
-test.skip('a new user: the list, a refused then an accepted key, the scope picker; manage, move, remove', async () => {
+test('a new user: the list, a refused then an accepted key, the scope picker; manage, move, remove', async () => {
   const ws = workspace({ 'Bio/a.txt': 'a', 'CS 101/b.txt': 'b' });
   const page = await open(ws, {
     [GROQ_MODELS]: [{ status: 401, body: '{}' }, MODELS_OK],
@@ -160,7 +158,7 @@ test.skip('a new user: the list, a refused then an accepted key, the scope picke
   }
 });
 
-test.skip('a workspace without folders: only "Everything" and "Regular chat", and the hint', async () => {
+test('a workspace without folders: only "Everything" and "Regular chat", and the hint', async () => {
   const ws = workspace({ 'loose.txt': 'x' });
   const page = await open(ws, { [GROQ_MODELS]: [MODELS_OK] }, { groq: randomKey('gsk_') });
   await page.getByText('What should the AI work with?').waitFor(POLL);
@@ -171,7 +169,7 @@ test.skip('a workspace without folders: only "Everything" and "Regular chat", an
   await page.getByText("No class folders yet. Add one in the Documents tab and it'll show up here.").waitFor();
 });
 
-test.skip('a send: the class read within budget and caps, the statuses, the answer via Groq, New chat', async () => {
+test('a send: the class read within budget and caps, the statuses, the answer via Groq, New chat', async () => {
   const today = toDateKey(new Date());
   const files: Record<string, string> = {
     'Bio/Syllabus.md': 'S'.repeat(5000),
@@ -227,7 +225,7 @@ test.skip('a send: the class read within budget and caps, the statuses, the answ
   await page.getByText('Ask about Bio:', { exact: false }).waitFor();
 });
 
-test.skip('a fallback shows its status; a failed send is one error message that is not sent back', async () => {
+test('a fallback shows its status; a failed send is one error message that is not sent back', async () => {
   const ws = workspace({ 'Bio/a.txt': 'a' });
   const page = await open(
     ws,
@@ -263,7 +261,7 @@ test.skip('a fallback shows its status; a failed send is one error message that 
   ]);
 });
 
-test.skip('Stop while the class is read sends nothing; Stop mid-stream keeps the partial answer', async () => {
+test('Stop while the class is read sends nothing; Stop mid-stream keeps the partial answer', async () => {
   const ws = workspace({ 'Bio/syllabus.md': 'S', 'Bio/notes.txt': 'N' });
   const page = await open(
     ws,
@@ -296,7 +294,7 @@ test.skip('Stop while the class is read sends nothing; Stop mid-stream keeps the
   ]);
 });
 
-test.skip('answers are sanitised, and only web links open, in the system browser', async () => {
+test('answers are sanitised, and only web links open, in the system browser', async () => {
   const answer =
     'Links: [web](https://example.org/page) [rel](/x) [mail](mailto:a@b.c) [js](javascript:window.__hit=3)\n\n' +
     '<script>window.__hit = 1</script><img src="x" onerror="window.__hit = 2"><form><input name="k"><button>b</button></form><style>body{display:none}</style>';
@@ -316,7 +314,7 @@ test.skip('answers are sanitised, and only web links open, in the system browser
   expect(opened.map((entry) => entry.target)).toEqual(['https://example.org/page']);
 });
 
-test.skip('an 80-page PDF gives its first 60 pages, read in a module worker from the app origin', async () => {
+test('an 80-page PDF gives its first 60 pages, read in a module worker from the app origin', async () => {
   const pages = Array.from({ length: 80 }, (_, i) => `Page ${i + 1} marker`);
   const ws = workspace({ 'Bio/book.pdf': makePdf(pages) });
   const page = await open(ws, { [GROQ_MODELS]: [MODELS_OK], [GROQ_CHAT]: [streamed(['ok'])] }, { groq: randomKey('gsk_') });

@@ -125,7 +125,10 @@ export async function openTestPage(
   const outDir = await buildTestPages();
   const path = `/e2e/panel/${name}.html`;
   return openPage(browser, host, path, async (page) => {
-    await page.route(`${host.url}${path}`, async (route) => {
+    // Matched by path: openPage's load carries "?key=". It is answered here, not by the host, whose answer
+    // to it (its cookie and a redirect to the path without the key) would send the browser on to a load the
+    // route never sees, and the host's start page would come up there instead.
+    await page.route((url) => url.origin === host.url && url.pathname === path, async (route) => {
       // The start page is handed only to a request that carries the host's key.
       const start = await route.fetch({ url: `${host.url}/`, headers: { [IPC_HEADERS.key]: host.key } });
       const shellScripts = (await start.text()).match(/<script>[\s\S]*?<\/script>/g) ?? [];

@@ -2,7 +2,7 @@
 import { backendApi } from '../index/shared/backendApi';
 import { replaceExt, type SlidesFile, type SlideElement } from '../index/editors/formats';
 import { blobToBase64, imageDataUrl } from './bytes';
-import { embedImages, htmlPage, htmlToText } from './html';
+import { embedImages, htmlPage, htmlToText, tablesForWord } from './html';
 
 export { IMAGE_MIME, blobToBase64, imageDataUrl } from './bytes';
 export { htmlToText, htmlPage, printPage } from './html';
@@ -10,7 +10,7 @@ export { htmlToText, htmlPage, printPage } from './html';
 export async function exportDocx(html: string, relPath: string, workspaceDir: string): Promise<string> {
   const loaded = await import('html-to-docx');
   const convert = (loaded.default ?? loaded) as typeof loaded.default;
-  const body = await embedImages(html, workspaceDir);
+  const body = await embedImages(tablesForWord(html), workspaceDir);
   const page = `<!DOCTYPE html><html><head><meta charset="utf-8"></head><body>${body}</body></html>`;
   const result = await convert(page, null, { table: { row: { cantSplit: true } }, footer: false, pageNumber: false });
   const target = replaceExt(relPath, 'docx');

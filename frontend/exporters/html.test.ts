@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { backendApi } from '../index/shared/backendApi';
-import { embedImages, htmlPage, htmlToText, printPage, workspaceImagePath } from './html';
+import { embedImages, htmlPage, htmlToText, printPage, tablesForWord, workspaceImagePath } from './html';
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -59,6 +59,22 @@ describe('htmlPage and printPage', () => {
     const parsed = new DOMParser().parseFromString(htmlPage('', title), 'text/html');
     expect(parsed.title).toBe(title);
     expect(parsed.querySelector('script')).toBeNull();
+  });
+});
+
+describe('tablesForWord', () => {
+  it.each([
+    [
+      '<table style="min-width: 75px"><colgroup><col style="min-width: 25px"></colgroup><tbody><tr><td>a</td></tr></tbody></table>',
+      '<table><tbody><tr><td>a</td></tr></tbody></table>',
+    ],
+    [
+      '<table style="width: 600px"><colgroup><col style="width: 200px"></colgroup><tbody><tr><td>a</td></tr></tbody></table>',
+      '<table style="width: 600px"><colgroup><col style="width: 200px"></colgroup><tbody><tr><td>a</td></tr></tbody></table>',
+    ],
+    ['<p style="min-width: 5px">text</p>', '<p style="min-width: 5px">text</p>'],
+  ])('%s', (html, expected) => {
+    expect(tablesForWord(html)).toBe(expected);
   });
 });
 

@@ -40,6 +40,20 @@ export function printPage(html: string, title: string): string {
   );
 }
 
+// The editor gives each table and column a `min-width` of its smallest size. The Word writer takes the
+// table's as its width (LibreOffice then squeezes the table to it) and makes a second column grid from a
+// `<colgroup>`, which LibreOffice reads as a column too many, losing the first. Widths of a resized table stay.
+export function tablesForWord(html: string): string {
+  const doc = parse(html);
+  for (const element of doc.body.querySelectorAll<HTMLElement>('table[style], col[style]')) {
+    element.style.removeProperty('min-width');
+    if (element.style.length === 0) element.removeAttribute('style');
+  }
+  for (const group of doc.body.querySelectorAll('colgroup'))
+    if (![...group.children].some((col) => col.hasAttribute('style') || col.hasAttribute('width'))) group.remove();
+  return doc.body.innerHTML;
+}
+
 // The workspace-relative path of an image served by the local-file protocol, or null.
 export function workspaceImagePath(src: string, workspaceDir: string): string | null {
   let url: URL;
