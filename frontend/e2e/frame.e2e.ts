@@ -208,9 +208,9 @@ describe('the tour starter', () => {
   test('starts by itself once after setup and records its end', async () => {
     const { page, commands } = await open({ ...SHELL, tutorialComplete: false });
     await page.locator('.app-shell').waitFor();
-    await page.locator('.driver-popover').waitFor(POLL);
+    await expect.poll(() => page.locator('.driver-popover-progress-text').textContent(), POLL).toBe('1 of 10');
     expect(tourEnds(commands)).toBe(0);
-    await page.keyboard.press('Escape');
+    await page.locator('.driver-popover-close-btn').click();
     await expect.poll(() => tourEnds(commands), POLL).toBe(1);
     await expect.poll(async () => (await host!.invoke<{ tutorialComplete: boolean }>('get_config')).tutorialComplete, POLL).toBe(true);
     await page.waitForTimeout(600);
@@ -231,10 +231,10 @@ describe('the tour starter', () => {
     await page.locator('button[title="Settings"]').click();
     await page.locator('[data-tour="help"]').dblclick();
     expect(await activePage(page)).toBe('dashboard');
-    await page.locator('.driver-popover').waitFor(POLL);
+    await expect.poll(() => page.locator('.driver-popover-progress-text').textContent(), POLL).toBe('1 of 10');
     await page.waitForTimeout(500);
     expect(await page.locator('.driver-popover').count()).toBe(1);
-    await page.keyboard.press('Escape');
+    await page.locator('.driver-popover-close-btn').click();
     await expect.poll(() => tourEnds(commands), POLL).toBe(1);
     await page.waitForTimeout(800);
     expect(tourEnds(commands)).toBe(1);
