@@ -132,13 +132,17 @@ describe('the steps', () => {
 
   test('the arrow keys move between steps', async () => {
     const page = await openTour();
-    await page.keyboard.press('ArrowRight');
-    await expect.poll(() => progress(page), POLL).toBe('2 of 10');
-    await page.keyboard.press('ArrowRight');
-    await expect.poll(() => progress(page), POLL).toBe('3 of 10');
+    // The keys go to the page the user has been looking at, once each step has settled.
+    await page.locator('.driver-popover-title').click();
+    const press = async (key: string, expected: string) => {
+      await page.waitForTimeout(700);
+      await page.keyboard.press(key);
+      await expect.poll(() => progress(page), POLL).toBe(expected);
+    };
+    await press('ArrowRight', '2 of 10');
+    await press('ArrowRight', '3 of 10');
     expect(await activeTab(page)).toBe('calendar');
-    await page.keyboard.press('ArrowLeft');
-    await expect.poll(() => progress(page), POLL).toBe('2 of 10');
+    await press('ArrowLeft', '2 of 10');
   });
 });
 
@@ -178,6 +182,8 @@ describe('the end', () => {
     const page = await openTour();
     await next(page, 2);
     expect(await activeTab(page)).toBe('calendar');
+    await page.locator('.driver-popover-title').click();
+    await page.waitForTimeout(700);
     await page.keyboard.press('Escape');
     await expect.poll(() => page.locator('.driver-popover').count(), POLL).toBe(0);
     expect(await activeTab(page)).toBe('dashboard');
