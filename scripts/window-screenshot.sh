@@ -17,7 +17,9 @@ run=$(mktemp -d /tmp/quorvella-run-XXXXXX)
 app='' xvfb=''
 trap '[ -n "$app" ] && kill -- -"$app" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait; rm -rf "$work" "$run" 2>/dev/null || { sleep 1; rm -rf "$work" "$run"; }' EXIT
 mkdir -p "$work/home/.config/app.quorvella.desktop" "$work/home/Documents/Quorvella" "$work/fb"
-printf '{"workspaceDir": "%s", "setupComplete": true, "tutorialComplete": true}' "$work/home/Documents/Quorvella" \
+# SHOT_CONFIG, when set, is the settings file's text instead ("@WORKSPACE@" stands for the workspace's path).
+default_config='{"workspaceDir": "@WORKSPACE@", "setupComplete": true, "tutorialComplete": true}'
+printf '%s' "${SHOT_CONFIG:-$default_config}" | sed "s|@WORKSPACE@|$work/home/Documents/Quorvella|g" \
   >"$work/home/.config/app.quorvella.desktop/config.json"
 if [ -n "$data" ]; then mkdir -p "$work/home/Documents/Quorvella/.quorvella" && cp -r "$data"/. "$work/home/Documents/Quorvella/.quorvella/"; fi
 display=:$((100 + RANDOM % 400))

@@ -5,10 +5,10 @@ import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { findSkin } from '../index/skins/skins';
-import { launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
 
 const WORKSPACE = '/var/tmp/quorvella-arcade-e2e/Classes';
-const SHELL = { setupComplete: true, tutorialComplete: true, workspaceDir: WORKSPACE };
+const SHELL = { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: WORKSPACE };
 // The machine may be busy: a game without input may take a while to end.
 const POLL = { timeout: 30_000 };
 const NAMES = Object.keys(findSkin('sunburst').vars);

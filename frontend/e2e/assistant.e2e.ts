@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import type { Browser, Page, Worker } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, expect, test } from 'vitest';
 import { toDateKey } from '../index/shared/data/dates';
-import { launchBrowser, startHost, type Host } from './harness';
+import { appVersion, launchBrowser, startHost, type Host } from './harness';
 import {
   aiArgs,
   buildTestPages,
@@ -75,7 +75,7 @@ function workspace(files: Record<string, string | Buffer>, data: { calendar?: un
 
 async function open(ws: string, routes: Record<string, FakeResponse[]>, keys: Record<string, string> = {}): Promise<Page> {
   fake = await startFakeAi(certs, routes);
-  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, workspaceDir: ws }, args: aiArgs(fake, certs) });
+  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: ws }, args: aiArgs(fake, certs) });
   for (const id of SERVICES) await host.invoke('ai_clear_key', { providerId: id });
   for (const [id, key] of Object.entries(keys)) await host.invoke('ai_set_key', { providerId: id, key });
   const { page } = await openTestPage(browser, host);

@@ -3,7 +3,7 @@
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { openPage, startHost, type Host } from './harness';
+import { appVersion, openPage, startHost, type Host } from './harness';
 
 export const ZONE = 'Europe/Berlin';
 // Friday 29 October 2027, 10:00 in Berlin; summer time ends on Sunday the 31st.
@@ -52,7 +52,7 @@ export async function openDataViews(
     if (content === null) mkdirSync(path(name as DataName));
     else writeFileSync(path(name as DataName), content);
   }
-  const host = await startHost({ config: { setupComplete: true, tutorialComplete: true, workspaceDir: workspace } });
+  const host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace } });
   const sent: Array<{ name: string; data: unknown }> = [];
   const { context, page } = await openPage(
     browser,

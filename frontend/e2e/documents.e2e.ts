@@ -6,7 +6,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, test, vi } from 'vite
 import type { Browser, Page } from 'playwright-core';
 import { DRAG_DROP_EVENT } from '../index/shared/protocol';
 import { makeDocx, makePdf, makeWav, makeXlsx, PNG_DOT } from './documentFixtures';
-import { launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
 
 // The machine may be busy: give answers that follow events room to arrive, and each test its own minutes.
 const POLL = { timeout: 20_000 };
@@ -50,7 +50,7 @@ async function openDocuments(files: Record<string, Contents> = {}): Promise<Page
     if (rel.endsWith('/')) mkdirSync(join(workspace, rel), { recursive: true });
     else write(rel, contents);
   }
-  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, workspaceDir: workspace } });
+  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace } });
   const { page } = await openPage(browser, host);
   await page.locator('[data-tour="tab-documents"]').click();
   await docs(page).locator('.panel-title', { hasText: 'Browse' }).waitFor(POLL);

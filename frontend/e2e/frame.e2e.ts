@@ -1,12 +1,12 @@
 // The page frame against the real test host: splash, first-run gate, masthead, sidebar, pages and the tour rule.
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page, Request } from 'playwright-core';
-import { launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
 
 const WORKSPACE = '/var/tmp/quorvella-frame-e2e/My Classes';
 // The machine may be busy: give answers that follow timers room to arrive.
 const POLL = { timeout: 10_000 };
-const SHELL = { setupComplete: true, tutorialComplete: true, workspaceDir: WORKSPACE };
+const SHELL = { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: WORKSPACE };
 
 let browser: Browser;
 let host: Host | undefined;
@@ -83,13 +83,13 @@ describe('the start page', () => {
 describe('the first-run gate', () => {
   test('the wizard fills the page until setup is complete, then the shell mounts every page', async () => {
     const { page } = await open({ setupComplete: false, tutorialComplete: true });
-    await page.locator('[data-placeholder="SetupWizard"]').waitFor();
+    await page.locator('.wiz-card').waitFor();
     expect(await page.locator('.app-shell').count()).toBe(0);
 
     await host!.invoke('patch_config', { patch: { setupComplete: true } });
     await page.reload();
     await page.locator('.app-shell').waitFor();
-    expect(await page.locator('[data-placeholder="SetupWizard"]').count()).toBe(0);
+    expect(await page.locator('.wiz-screen').count()).toBe(0);
     expect(await page.locator('.tab-content > .tab-page').evaluateAll((pages) => pages.map((p) => p.getAttribute('data-page')))).toEqual([
       'settings',
       'chooser',
@@ -100,7 +100,7 @@ describe('the first-run gate', () => {
       'study',
       'agents',
     ]);
-    expect(await texts(page, '.tab-page [data-placeholder]')).toEqual(['SettingsPage']);
+    expect(await texts(page, '.tab-page [data-placeholder]')).toEqual([]);
   });
 });
 
@@ -208,6 +208,9 @@ describe('the tour starter', () => {
   test('starts by itself once after setup and records its end', async () => {
     const { page, commands } = await open({ ...SHELL, tutorialComplete: false });
     await page.locator('.app-shell').waitFor();
+    await expect.poll(() => page.locator('.driver-popover-progress-text').textContent(), POLL).toBe('1 of 10');
+    expect(tourEnds(commands)).toBe(0);
+    await page.locator('.driver-popover-close-btn').click();
     await expect.poll(() => tourEnds(commands), POLL).toBe(1);
     await expect.poll(async () => (await host!.invoke<{ tutorialComplete: boolean }>('get_config')).tutorialComplete, POLL).toBe(true);
     await page.waitForTimeout(600);
@@ -228,6 +231,10 @@ describe('the tour starter', () => {
     await page.locator('button[title="Settings"]').click();
     await page.locator('[data-tour="help"]').dblclick();
     expect(await activePage(page)).toBe('dashboard');
+    await expect.poll(() => page.locator('.driver-popover-progress-text').textContent(), POLL).toBe('1 of 10');
+    await page.waitForTimeout(500);
+    expect(await page.locator('.driver-popover').count()).toBe(1);
+    await page.locator('.driver-popover-close-btn').click();
     await expect.poll(() => tourEnds(commands), POLL).toBe(1);
     await page.waitForTimeout(800);
     expect(tourEnds(commands)).toBe(1);

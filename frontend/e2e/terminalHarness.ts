@@ -3,7 +3,7 @@
 import { chmodSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { openPage, startHost, type Host } from './harness';
+import { appVersion, openPage, startHost, type Host } from './harness';
 
 export const PROMPT = 'qv$ ';
 export const POLL = { timeout: 15_000 };
@@ -23,7 +23,7 @@ export async function openTerminal(
 ): Promise<Opened> {
   const workspace = mkdtempSync('/var/tmp/quorvella-term-ws-');
   const host = await startHost({
-    config: { setupComplete: true, tutorialComplete: true, terminalNoticeSeen: true, workspaceDir: workspace, ...config },
+    config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, terminalNoticeSeen: true, workspaceDir: workspace, ...config },
   });
   const bin = join(host.home, 'bin');
   mkdirSync(bin);

@@ -1,7 +1,127 @@
-import { Placeholder } from '../shared/Placeholder';
+import { useEffect, useState } from 'react';
+import { useConfig } from '../configContext';
+import { backendApi } from '../shared/backendApi';
+import { getVersion, openDialog } from '../shared/desktop';
+import { failureText } from '../shared/failureText';
+import { IconFolder, IconHelp, IconSun, IconTerminal } from '../shared/icons';
 
 export type SettingsPageProps = { onReplayTour: () => void };
 
-export function SettingsPage(_props: SettingsPageProps) {
-  return <Placeholder name="SettingsPage" />;
+export function SettingsPage({ onReplayTour }: SettingsPageProps) {
+  const { config, refresh, patch } = useConfig();
+  const [version, setVersion] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [note, setNote] = useState<string | null>(null);
+  const [dev, setDev] = useState(false);
+
+  // Asked once, when the shell first shows; failures are ignored.
+  useEffect(() => {
+    getVersion().then(setVersion, () => {});
+    backendApi.isDev().then(setDev, () => {});
+  }, []);
+
+  const changeFolder = async () => {
+    const picked = await openDialog({ directory: true, multiple: false, title: 'Choose your Quorvella folder' });
+    if (typeof picked !== 'string') return;
+    setBusy(true);
+    setNote(null);
+    try {
+      await backendApi.setWorkspace(picked);
+      await refresh();
+      setNote('Folder changed. The Documents tab and terminal now point here.');
+    } catch (failure) {
+      setNote(failureText(failure));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const resetToFirstLaunch = async () => {
+    setBusy(true);
+    try {
+      await backendApi.devReset();
+      window.location.reload();
+    } catch (failure) {
+      setNote(String(failure));
+      setBusy(false);
+    }
+  };
+
+  return (
+    <section className="panel">
+      <header className="panel-header">
+        <div className="panel-eyebrow">
+          <IconSun size={13} />
+          <span>Settings</span>
+        </div>
+        <h1 className="panel-title">Preferences</h1>
+        <p className="panel-subtitle">Your files stay on this device.</p>
+      </header>
+      <div className="settings-body">
+        <article className="set-card" data-card="folder">
+          <h2 className="set-card-head">
+            <IconFolder size={15} />
+            <span>Your folder</span>
+          </h2>
+          <div className="set-path">{config?.workspaceDir ?? '—'}</div>
+          <div className="set-actions">
+            <button type="button" className="btn" disabled={busy} onClick={() => void changeFolder()}>
+              Change folder…
+            </button>
+          </div>
+        </article>
+        <article className="set-card" data-card="terminal">
+          <h2 className="set-card-head">
+            <IconTerminal size={15} />
+            <span>Terminal</span>
+          </h2>
+          <label className="set-toggle">
+            <input
+              type="checkbox"
+              checked={config?.terminalEnabled ?? true}
+              // Not caught: the box follows the record, which a failed patch leaves as it was.
+              onChange={(event) => void patch({ terminalEnabled: event.target.checked })}
+            />
+            <span>Show the Terminal tab</span>
+          </label>
+          <p className="set-hint">A real command line scoped to your folder. Turn it off if you'll never use it.</p>
+        </article>
+        <article className="set-card" data-card="tutorial">
+          <h2 className="set-card-head">
+            <IconHelp size={15} />
+            <span>Tutorial</span>
+          </h2>
+          <div className="set-actions">
+            <button type="button" className="btn" onClick={onReplayTour}>
+              Replay the tour
+            </button>
+          </div>
+        </article>
+        <article className="set-card" data-card="about">
+          <h2 className="set-card-head">
+            <IconSun size={15} />
+            <span>About</span>
+          </h2>
+          <div className="set-row">
+            <span>Version</span>
+            <b>Quorvella {version}</b>
+          </div>
+        </article>
+        {dev && (
+          <article className="set-card dev" data-card="developer">
+            <h2 className="set-card-head">
+              <IconSun size={15} />
+              <span>Dev</span>
+            </h2>
+            <div className="set-actions">
+              <button type="button" className="btn danger" disabled={busy} onClick={() => void resetToFirstLaunch()}>
+                Reset to first launch
+              </button>
+            </div>
+          </article>
+        )}
+        {note !== null && <p className="set-note">{note}</p>}
+      </div>
+    </section>
+  );
 }

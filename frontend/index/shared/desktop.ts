@@ -16,6 +16,7 @@ export const openDialog = (options: DialogOptions = {}) =>
   invoke<string | string[] | null>('plugin:dialog|open', { options });
 export const getVersion = () => invoke<string>('plugin:app|version');
 export const homeDir = () => invoke<string>('plugin:path|resolve_directory', { directory: 'home' });
+export const documentDir = () => invoke<string>('plugin:path|resolve_directory', { directory: 'document' });
 export const join = (...paths: string[]) => invoke<string>('plugin:path|join', { paths });
 
 export const getCurrentWebview = () => ({
