@@ -23,3 +23,19 @@ export const getCurrentWebview = () => ({
   onDragDropEvent: (handler: (payload: DragDropPayload) => void) =>
     listen<DragDropPayload>(DRAG_DROP_EVENT, (message) => handler(message.payload)),
 });
+
+// A newer signed release the update server offers; `rid` names it to the shell's updater.
+export type UpdateOffer = { rid: number; version: string; currentVersion: string; date: string; body: string };
+export type Update = { version: string; downloadAndInstall: () => Promise<void> };
+
+// Null when the server offers nothing newer than the running version.
+export async function checkUpdate(): Promise<Update | null> {
+  const offer = await invoke<UpdateOffer | null>('plugin:updater|check');
+  if (offer === null) return null;
+  return {
+    version: offer.version,
+    downloadAndInstall: () => invoke<void>('plugin:updater|download_and_install', { rid: offer.rid }),
+  };
+}
+// Starts the program's file again; this page goes away with the process.
+export const relaunch = () => invoke<void>('plugin:process|restart');
