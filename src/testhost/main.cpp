@@ -5,6 +5,7 @@
 
 #include "ai/ai_state.hpp"
 #include "app/startup.hpp"
+#include "app/updater_service.hpp"
 #include "core/app.hpp"
 #include "testhost/http_server.hpp"
 #include "testhost/options.hpp"
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
   qv::ShellStartup startup;
   startup.prepare = [&](qv::App& app) {
     qv::ai_state(app).settings = options->ai;
-    qv::testhost::register_stand_in_updater(app, services);
+    if (options->updater)
+      qv::manage_updater(app, *options->updater);
+    else
+      qv::testhost::register_stand_in_updater(app, services);
   };
   startup.open = [&](qv::App& app, const std::string& key) {
     auto* server = new qv::testhost::HttpServer(app, key, services);

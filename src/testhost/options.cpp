@@ -1,8 +1,12 @@
 #include "testhost/options.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
+
+#include "host/manifest.hpp"
+#include "updater/minisign.hpp"
 
 namespace qv::testhost {
 namespace {
@@ -36,11 +40,29 @@ Outcome<void> parse_ai_base(const std::string& text, AiSettings& ai) {
     return Outcome<void>::fail("--ai-base: " + overridden.error());
   return Outcome<void>::ok();
 }
+// The four updater options go together: an endpoint on this machine, a minisign key and the file to replace.
+Outcome<void> check_updater(const UpdaterSettings& updater) {
+  using Checked = Outcome<void>;
+  if (updater.endpoint.empty()) return Checked::fail("the updater options need --update-endpoint");
+  if (!updater.endpoint.starts_with("https://127.0.0.1:") && !updater.endpoint.starts_with("https://127.0.0.1/"))
+    return Checked::fail("--update-endpoint takes an https URL on 127.0.0.1");
+  if (!read_minisign_public_key(updater.pubkey))
+    return Checked::fail("--update-pubkey takes the Base64 of a minisign public-key file");
+  if (updater.install_path.empty()) return Checked::fail("the updater options need --update-install");
+  return Checked::ok();
+}
 }  // namespace
 
 Outcome<Options> parse_options(const std::vector<std::string>& args) {
   using Parsed = Outcome<Options>;
   Options options;
+  UpdaterSettings updater{"", "", AppManifest().version, "", "", std::chrono::seconds(30)};
+  bool updater_given = false;
+  const auto update_texts = std::initializer_list<std::pair<const char*, std::string*>>{
+      {"--update-endpoint", &updater.endpoint},
+      {"--update-pubkey", &updater.pubkey},
+      {"--update-ca", &updater.ca_file},
+      {"--update-install", &updater.install_path}};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&]() -> std::optional<std::string> {
@@ -68,9 +90,20 @@ Outcome<Options> parse_options(const std::vector<std::string>& args) {
       if (!v || !parse_number(std::string_view(*v), ms) || ms < 1)
         return Parsed::fail("--ai-tick-ms takes a number of milliseconds");
       options.ai.wait_tick = std::chrono::milliseconds(ms);
+    } else if (auto slot = std::find_if(update_texts.begin(), update_texts.end(),
+                                        [&](const auto& entry) { return arg == entry.first; });
+               slot != update_texts.end()) {
+      auto v = value();
+      if (!v || v->empty()) return Parsed::fail(arg + " takes a value");
+      *slot->second = *v;
+      updater_given = true;
     } else {
       return Parsed::fail("unknown option " + arg);
     }
+  }
+  if (updater_given) {
+    if (auto checked = check_updater(updater); !checked) return Parsed::fail(checked.error());
+    options.updater = std::move(updater);
   }
   return Parsed::ok(std::move(options));
 }

@@ -27,6 +27,6 @@ class StandInServices : public ShellServices {
   json record_ = json::array();
 };
 
-// The updater's page commands, answered by `services.refuse_updater` instead of a real updater.
+// The updater's page commands, answered by `services.refuse_updater`: the test host without the updater options.
 void register_stand_in_updater(App& app, StandInServices& services);
 }  // namespace qv::testhost

@@ -103,8 +103,9 @@ void run(int argc, char** argv, const RunHooks& hooks) {
     if (hooks.prepare) hooks.prepare(app);
     build_manifest_on_startup_thread(*manifest);
     // The updater reads its settings from the manifest.
-    manage_updater(app, {manifest->updater_endpoints.front(), manifest->updater_pubkey, manifest->version, executable,
-                         "", std::chrono::seconds(30)});
+    manage_updater(app, hooks.updater.value_or(UpdaterSettings{manifest->updater_endpoints.front(),
+                                                               manifest->updater_pubkey, manifest->version,
+                                                               executable, "", std::chrono::seconds(30)}));
   };
   startup.open = [&](App& app, const std::string& key) {
     // The single-instance guard, before any window exists.

@@ -1,6 +1,9 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "updater/updater.hpp"
 
 namespace qv {
 class App;
@@ -14,6 +17,7 @@ struct RunHooks {
   std::function<void(App&)> prepare;                 // after the commands are registered
   std::function<void(ShellContext&)> page_loaded;    // once, when the start page has loaded
   std::string print_to_file;                         // print windows write this PDF file, without the dialog
+  std::optional<UpdaterSettings> updater;            // in place of the manifest's updater settings
 };
 
 // The program's main function: calls `run` and nothing else.
