@@ -98,6 +98,26 @@ for (let i = 0; i < rounds; i++) {
   ];
   for (const step of i % 2 ? steps.reverse() : steps) await step();
 }
+// Where the time goes: the updater's steps asked for one by one, beside curl again.
+const ipc = async (name, args = {}) => {
+  const response = await fetch(`${url}/ipc/${encodeURIComponent(name)}`, {
+    method: 'POST', headers: { 'X-Quorvella-Key': key }, body: JSON.stringify(args) });
+  if (response.headers.get('X-Quorvella-Status') !== 'ok') throw new Error(`${name}: ${await response.text()}`);
+  return response.json();
+};
+const timed = async (step) => {
+  const start = performance.now();
+  const value = await step();
+  return [performance.now() - start, value];
+};
+for (let i = 0; i < rounds; i++) {
+  const [check, offer] = await timed(() => ipc('plugin:updater|check'));
+  const [download] = await timed(() => ipc('plugin:updater|download', { rid: offer.rid }));
+  const [install] = await timed(() => ipc('plugin:updater|install', { rid: offer.rid }));
+  const [fetched] = await timed(async () =>
+    run('curl', ['-sS', '--fail', '--cacert', join(work, 'ca.pem'), '-o', join(work, 'curl.out'), `${base}/files/quorvella-0.9.0`]));
+  console.log(`steps: check ${check.toFixed(0)} ms, download+verify ${download.toFixed(0)} ms, install ${install.toFixed(0)} ms; curl ${fetched.toFixed(0)} ms`);
+}
 const u = median(updateTimes);
 const c = median(curlTimes);
 console.log(`update & restart of ${megabytes} MB: median ${u.toFixed(0)} ms (${updateTimes.map((t) => t.toFixed(0)).join(', ')})`);
