@@ -10,7 +10,9 @@ work=$(mktemp -d /var/tmp/quorvella-shot-XXXXXX)
 host=''
 trap '[ -n "$host" ] && kill "$host" 2>/dev/null; wait; rm -rf "$work"' EXIT
 mkdir -p "$work/home/.config/app.quorvella.desktop" "$work/home/Documents/Quorvella"
-printf '{"workspaceDir": "%s", "setupComplete": true, "tutorialComplete": true}' "$work/home/Documents/Quorvella" \
+version=$(sed -n 's/^project(quorvella VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+printf '{"workspaceDir": "%s", "setupComplete": true, "tutorialComplete": true, "lastSeenVersion": "%s"}' \
+  "$work/home/Documents/Quorvella" "$version" \
   >"$work/home/.config/app.quorvella.desktop/config.json"
 coproc HOST { env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$build/src/testhost/quorvella-testhost" --port 0; }
 host=$HOST_PID

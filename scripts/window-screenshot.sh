@@ -17,9 +17,11 @@ run=$(mktemp -d /tmp/quorvella-run-XXXXXX)
 app='' xvfb=''
 trap '[ -n "$app" ] && kill -- -"$app" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; wait; rm -rf "$work" "$run" 2>/dev/null || { sleep 1; rm -rf "$work" "$run"; }' EXIT
 mkdir -p "$work/home/.config/app.quorvella.desktop" "$work/home/Documents/Quorvella" "$work/fb"
-# SHOT_CONFIG, when set, is the settings file's text instead ("@WORKSPACE@" stands for the workspace's path).
-default_config='{"workspaceDir": "@WORKSPACE@", "setupComplete": true, "tutorialComplete": true}'
-printf '%s' "${SHOT_CONFIG:-$default_config}" | sed "s|@WORKSPACE@|$work/home/Documents/Quorvella|g" \
+# SHOT_CONFIG, when set, is the settings file's text instead ("@WORKSPACE@" stands for the workspace's path,
+# "@VERSION@" for the program's version).
+version=$(sed -n 's/^project(quorvella VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
+default_config='{"workspaceDir": "@WORKSPACE@", "setupComplete": true, "tutorialComplete": true, "lastSeenVersion": "@VERSION@"}'
+printf '%s' "${SHOT_CONFIG:-$default_config}" | sed "s|@WORKSPACE@|$work/home/Documents/Quorvella|g; s|@VERSION@|$version|g" \
   >"$work/home/.config/app.quorvella.desktop/config.json"
 if [ -n "$data" ]; then mkdir -p "$work/home/Documents/Quorvella/.quorvella" && cp -r "$data"/. "$work/home/Documents/Quorvella/.quorvella/"; fi
 display=:$((100 + RANDOM % 400))

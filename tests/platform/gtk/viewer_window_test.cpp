@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/json.hpp"
+#include "build_identity.hpp"
 #include "support/temp_dir.hpp"
 #include "window_session.hpp"
 
@@ -145,7 +146,11 @@ TEST(ViewerWindow, FilesDraggedOntoTheWindowLandInTheFolderShown) {
   test::write_file(files / "slides.md", "# Slides\n");
   fs::create_directories(session.home / ".config/app.quorvella.desktop");
   test::write_file(session.home / ".config/app.quorvella.desktop/config.json",
-                   json{{"setupComplete", true}, {"tutorialComplete", true}, {"workspaceDir", workspace.string()}}.dump());
+                   json{{"setupComplete", true},
+                        {"tutorialComplete", true},
+                        {"lastSeenVersion", build_identity::version},
+                        {"workspaceDir", workspace.string()}}
+                       .dump());
   const std::string command = session.prefix() + "timeout 170 " QUORVELLA_DROP_UNDER_XVFB " " QUORVELLA_DROP_PROBE " "
                               QUORVELLA_DRAG_SOURCE " 'Week 2' " + (files / "outline.txt").string() + " " +
                               (files / "slides.md").string();

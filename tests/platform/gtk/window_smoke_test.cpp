@@ -27,7 +27,11 @@ namespace fs = std::filesystem;
 void finish_first_run(const WindowSession& session, const fs::path& workspace) {
   const fs::path config = session.home / ".config" / build_identity::identifier / "config.json";
   fs::create_directories(config.parent_path());
-  test::write_file(config, json({{"workspaceDir", workspace.string()}, {"setupComplete", true}, {"tutorialComplete", true}}).dump());
+  test::write_file(config, json({{"workspaceDir", workspace.string()},
+                                 {"setupComplete", true},
+                                 {"tutorialComplete", true},
+                                 {"lastSeenVersion", build_identity::version}})
+                               .dump());
 }
 
 std::string local_date_key() {
@@ -149,7 +153,7 @@ TEST(WindowSmoke, PrintsAnEmptyWindowAndWritesWaitingSavesAtClose) {
     fs::create_directories(ws);
     const fs::path config = session.home / ".config" / build_identity::identifier;
     fs::create_directories(config);
-    test::write_file(config / "config.json", json({{"workspaceDir", ws.string()}, {"setupComplete", true}}).dump());
+    test::write_file(config / "config.json", json({{"workspaceDir", ws.string()}, {"setupComplete", true}, {"lastSeenVersion", build_identity::version}}).dump());
     const fs::path pdf = session.home / "printed.pdf";
 
     const auto [out, status] = run_and_read(session.prefix() + "timeout 90 " QUORVELLA_EDITOR_WINDOW_SMOKE " " +
@@ -217,6 +221,7 @@ TEST(WindowSmoke, BestScoreSurvivesAnImmediateClose) {
                    json({{"workspaceDir", workspace.string()},
                          {"setupComplete", true},
                          {"tutorialComplete", true},
+                         {"lastSeenVersion", build_identity::version},
                          {"arcadeGame", "dodge"}})
                        .dump());
 
