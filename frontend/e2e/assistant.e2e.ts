@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import type { Browser, Page, Worker } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, expect, test } from 'vitest';
 import { toDateKey } from '../index/shared/data/dates';
-import { appVersion, launchBrowser, startHost, type Host } from './harness';
+import { appVersion, holdKeyring, launchBrowser, startHost, type Host } from './harness';
 import {
   aiArgs,
   buildTestPages,
@@ -34,14 +34,17 @@ let host: Host | undefined;
 let fake: FakeAi | undefined;
 // The arguments of every `ai_chat` the page sent.
 let sentChats: Array<{ providerIds: string[]; requestId: string; messages: unknown[]; context: string }> = [];
+let releaseKeyring: (() => void) | undefined;
 
 beforeAll(async () => {
+  releaseKeyring = await holdKeyring();
   browser = await launchBrowser();
   certs = makeCertificates();
   root = mkdtempSync('/var/tmp/quorvella-e2e-assistant-');
   await buildTestPages();
-}, 180_000);
+}, 600_000);
 afterAll(async () => {
+  releaseKeyring?.();
   await browser?.close();
   rmSync(certs.dir, { recursive: true, force: true });
   rmSync(root, { recursive: true, force: true });

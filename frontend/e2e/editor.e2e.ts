@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, expect, test, vi } from 'vitest';
 import { PNG_DOT } from './documentFixtures';
-import { launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
 
 // The machine may be busy, and LibreOffice takes its time.
 const POLL = { timeout: 20_000 };
@@ -38,7 +38,7 @@ async function openDocuments(files: Record<string, string | Buffer> = {}): Promi
   mkdirSync(workspace);
   mkdirSync(outside);
   for (const [rel, contents] of Object.entries(files)) writeFileSync(join(workspace, rel), contents);
-  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, workspaceDir: workspace } });
+  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace } });
   const { page } = await openPage(browser, host);
   await page.locator('[data-tour="tab-documents"]').click();
   await docs(page).locator('.panel-title', { hasText: 'Browse' }).waitFor(POLL);

@@ -5,14 +5,14 @@ import http from 'node:http';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { IPC_HEADERS } from '../index/shared/protocol';
-import { startHost, type Host } from './harness';
+import { appVersion, startHost, type Host } from './harness';
 
 let host: Host;
 let workspace: string;
 
 beforeAll(async () => {
   workspace = mkdtempSync('/var/tmp/quorvella-pacing-ws-');
-  host = await startHost({ config: { setupComplete: true, workspaceDir: workspace } });
+  host = await startHost({ config: { setupComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace } });
 });
 afterAll(async () => {
   await host?.stop();

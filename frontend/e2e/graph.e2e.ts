@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { newGraph } from '../index/editors/formats';
-import { launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
 
 // The machine may be busy: give answers that follow events room to arrive, and each test its own minutes.
 const POLL = { timeout: 20_000 };
@@ -49,7 +49,7 @@ async function openGraph(files: Record<string, string>, open: string, scale = 1)
   for (const [rel, contents] of Object.entries(files)) write(rel, contents);
   // The opener takes paths inside the home folder only: the workspace lies in it.
   host = await startHost({
-    config: { setupComplete: true, tutorialComplete: true, workspaceDir: workspace },
+    config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace },
     env: { HOME: root },
   });
   const { page } = await openPage(browser, host, '/', undefined, { deviceScaleFactor: scale });

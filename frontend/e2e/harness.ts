@@ -1,6 +1,7 @@
 // Starts quorvella-testhost under fresh folders and opens its page in Debian's Chromium.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from 'playwright-core';
@@ -11,6 +12,22 @@ const buildDir = process.env.QUORVELLA_BUILD ?? resolve(__dirname, '../../build'
 export const testhostPath = join(buildDir, 'src/testhost/quorvella-testhost');
 // The back end reports the version the page's package names.
 export const appVersion = version;
+
+// The test session has one Secret Service, where every host keeps its keys: a file that stores keys or counts
+// on finding none holds it for its whole run. Answers the release.
+export async function holdKeyring(): Promise<() => void> {
+  const bus = (process.env.DBUS_SESSION_BUS_ADDRESS ?? 'no-bus').replace(/[^A-Za-z0-9]/g, '_').slice(-80);
+  const lock = join(tmpdir(), `quorvella-e2e-keyring-${bus}`);
+  for (;;) {
+    try {
+      mkdirSync(lock);
+      return () => rmSync(lock, { recursive: true, force: true });
+    } catch (error) {
+      if ((error as NodeJS.ErrnoException).code !== 'EEXIST') throw error;
+    }
+    await new Promise((resolveWait) => setTimeout(resolveWait, 200));
+  }
+}
 
 export type HostOptions = {
   config?: Record<string, unknown>; // written as config.json before start

@@ -4,7 +4,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, w
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
 
 const POLL = { timeout: 20_000 };
 vi.setConfig({ testTimeout: 240_000 });
@@ -49,7 +49,7 @@ async function openSlides(files: Record<string, string | Buffer>, open: string):
     mkdirSync(join(workspace, rel, '..'), { recursive: true });
     writeFileSync(join(workspace, rel), contents);
   }
-  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, workspaceDir: workspace } });
+  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace } });
   const { page } = await openPage(browser, host);
   await page.locator('[data-tour="tab-documents"]').click();
   for (const part of open.split('/')) {

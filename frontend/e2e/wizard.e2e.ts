@@ -3,18 +3,22 @@ import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, holdKeyring, launchBrowser, openPage, startHost, type Host } from './harness';
 
 const POLL = { timeout: 10_000 };
 
 let browser: Browser;
 let host: Host | undefined;
+let releaseKeyring: (() => void) | undefined;
 
+// The AI step counts on no key being stored.
 beforeAll(async () => {
+  releaseKeyring = await holdKeyring();
   browser = await launchBrowser();
-});
+}, 600_000);
 afterAll(async () => {
   await browser?.close();
+  releaseKeyring?.();
 });
 afterEach(async () => {
   await host?.stop();
