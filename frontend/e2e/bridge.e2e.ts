@@ -9,7 +9,8 @@ let page: Page;
 
 beforeAll(async () => {
   browser = await launchBrowser();
-  host = await startHost();
+  // The first run done, so no wizard covers the links the opener's test puts on the page.
+  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion } });
   ({ page } = await openPage(browser, host));
   await page.waitForFunction(() => Boolean(window.__QUORVELLA__?.invoke));
 });

@@ -183,7 +183,8 @@ test('web page export and print: the document as a page, its title escaped; prin
   expect(await popup.locator('title').count()).toBe(1);
   await popup.close();
   expect(readdirSync(workspace).sort()).toEqual(listed);
-  expect((await host!.record()).filter((r) => r.action !== 'pick')).toEqual([]);
+  // Printing asks the shell for nothing (the update banner's one check at start is no print).
+  expect((await host!.record()).filter((r) => r.action !== 'pick' && r.action !== 'updater')).toEqual([]);
   await docs(page).locator('.editor-save.saved').waitFor(POLL);
 });
 
