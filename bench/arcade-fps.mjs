@@ -9,6 +9,8 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..');
+// This version's release notes counted as seen, so no modal covers the page.
+const { version } = JSON.parse(readFileSync(join(root, 'frontend/package.json'), 'utf8'));
 const require = createRequire(join(root, 'frontend/package.json'));
 const { chromium } = require('playwright-core');
 const build = resolve(process.argv[2] ?? join(root, 'build'));
@@ -19,14 +21,14 @@ async function startHost(home, game) {
   const configDir = join(home, '.config/app.quorvella.desktop');
   mkdirSync(configDir, { recursive: true });
   mkdirSync(join(home, 'Documents/Quorvella'), { recursive: true });
-  const config = { workspaceDir: join(home, 'Documents/Quorvella'), setupComplete: true, tutorialComplete: true, arcadeGame: game };
+  const config = { workspaceDir: join(home, 'Documents/Quorvella'), setupComplete: true, tutorialComplete: true, lastSeenVersion: version, arcadeGame: game };
   writeFileSync(join(configDir, 'config.json'), JSON.stringify(config));
   const host = spawn(join(build, 'src/testhost/quorvella-testhost'), ['--port', '0'], {
     env: { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, '.config') },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const line = await new Promise((r) => host.stdout.once('data', (d) => r(String(d))));
-  return { host, url: /url=(\S+)/.exec(line)[1] };
+  return { host, url: /url=(\S+)/.exec(line)[1], key: /key=(\S+)/.exec(line)[1] };
 }
 
 const browser = await chromium.launch({
@@ -35,12 +37,12 @@ const browser = await chromium.launch({
 });
 for (const game of ['climb', 'dodge']) {
   const home = mkdtempSync('/var/tmp/quorvella-arcade-bench-');
-  const { host, url } = await startHost(home, game);
+  const { host, url, key } = await startHost(home, game);
   for (const deviceScaleFactor of [1, 2]) {
     const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, deviceScaleFactor });
     const page = await context.newPage();
     await page.route((target) => target.hostname !== '127.0.0.1', (route) => route.abort());
-    await page.goto(`${url}/`);
+    await page.goto(`${url}/?key=${encodeURIComponent(key)}`);
     console.log(await page.evaluate(`(async (game, seconds) => { ${body} })(${JSON.stringify(game)}, ${seconds})`));
     await context.close();
   }

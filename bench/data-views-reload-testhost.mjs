@@ -3,13 +3,15 @@
 // Beside them, one read_data_json round trip from the page, the floor of every reload.
 // Usage: node bench/data-views-reload-testhost.mjs [BUILD_DIR] [WRITES]
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, renameSync, rmSync, writeFileSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+// This version's release notes counted as seen, so no modal covers the page.
+const { version } = JSON.parse(readFileSync(join(root, 'frontend/package.json'), 'utf8'));
 const require = createRequire(join(root, 'frontend/package.json'));
 const { chromium } = require('playwright-core');
 const build = resolve(process.argv[2] ?? join(root, 'build'));
@@ -21,7 +23,7 @@ const workspace = join(home, 'workspace');
 const configDir = join(home, '.config', 'app.quorvella.desktop');
 mkdirSync(join(workspace, '.quorvella'), { recursive: true });
 mkdirSync(configDir, { recursive: true });
-writeFileSync(join(configDir, 'config.json'), JSON.stringify({ workspaceDir: workspace, setupComplete: true, tutorialComplete: true }));
+writeFileSync(join(configDir, 'config.json'), JSON.stringify({ workspaceDir: workspace, setupComplete: true, tutorialComplete: true, lastSeenVersion: version }));
 const todosPath = join(workspace, '.quorvella', 'todos.json');
 writeFileSync(todosPath, '[]');
 
@@ -31,6 +33,7 @@ const host = spawn(join(build, 'src/testhost/quorvella-testhost'), ['--port', '0
 });
 const line = await new Promise((r) => host.stdout.once('data', (d) => r(String(d))));
 const url = /url=(\S+)/.exec(line)[1];
+const key = /key=(\S+)/.exec(line)[1];
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
@@ -49,7 +52,7 @@ await page.addInitScript(() => {
     }, options);
   };
 });
-await page.goto(`${url}/`);
+await page.goto(`${url}/?key=${encodeURIComponent(key)}`);
 await page.locator('.tab-page[data-page="dashboard"] .stat-tile').first().waitFor();
 
 // In the page: the first moment each view shows to-do n.

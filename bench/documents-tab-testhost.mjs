@@ -4,12 +4,14 @@
 //  3. keystroke to paint in the name prompt with that tree loaded, against an empty workspace.
 // Usage: node bench/documents-tab-testhost.mjs [BUILD_DIR] [ROUNDS] [COURSES] (19 courses: about 200,000 entries)
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+// This version's release notes counted as seen, so no modal covers the page.
+const { version } = JSON.parse(readFileSync(join(root, 'frontend/package.json'), 'utf8'));
 const require = createRequire(join(root, 'frontend/package.json'));
 const { chromium } = require('playwright-core');
 const build = resolve(process.argv[2] ?? join(root, 'build'));
@@ -35,19 +37,19 @@ function makeTree(workspace) {
 async function startHost(workspace, home) {
   const configDir = join(home, '.config/app.quorvella.desktop');
   mkdirSync(configDir, { recursive: true });
-  writeFileSync(join(configDir, 'config.json'), JSON.stringify({ setupComplete: true, tutorialComplete: true, workspaceDir: workspace }));
+  writeFileSync(join(configDir, 'config.json'), JSON.stringify({ setupComplete: true, tutorialComplete: true, lastSeenVersion: version, workspaceDir: workspace }));
   const host = spawn(join(build, 'src/testhost/quorvella-testhost'), ['--port', '0'], {
     env: { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, '.config'), XDG_DATA_HOME: join(home, '.local/share') },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const line = await new Promise((r) => host.stdout.once('data', (d) => r(String(d))));
-  return { host, url: /url=(\S+)/.exec(line)[1] };
+  return { host, url: /url=(\S+)/.exec(line)[1], key: /key=(\S+)/.exec(line)[1] };
 }
 
-async function openDocuments(browser, url) {
+async function openDocuments(browser, { url, key }) {
   const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
   await page.route('**/*', (route) => (new URL(route.request().url()).hostname === '127.0.0.1' ? route.continue() : route.abort()));
-  await page.goto(`${url}/`);
+  await page.goto(`${url}/?key=${encodeURIComponent(key)}`);
   await page.locator('[data-tour="tab-documents"]').click();
   await page.locator('[data-page="documents"] .doc-tile').first().waitFor({ timeout: 120_000 });
   return page;
@@ -146,9 +148,9 @@ try {
   makeTree(workspace);
   const big = await startHost(workspace, join(scratch, 'home1'));
   const none = await startHost(empty, join(scratch, 'home2'));
-  const page = await openDocuments(browser, big.url);
+  const page = await openDocuments(browser, big);
   const emptyPage = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  await emptyPage.goto(`${none.url}/`);
+  await emptyPage.goto(`${none.url}/?key=${encodeURIComponent(none.key)}`);
   await emptyPage.locator('[data-tour="tab-documents"]').click();
   await emptyPage.locator('.doc-empty').waitFor();
 

@@ -6,12 +6,14 @@
 // Usage: node bench/terminal-page.mjs [BUILD_DIR] [MIB] [KEYS]
 import { spawn, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+// This version's release notes counted as seen, so no modal covers the page.
+const { version } = JSON.parse(readFileSync(join(root, 'frontend/package.json'), 'utf8'));
 const { chromium } = createRequire(join(root, 'frontend/package.json'))('playwright-core');
 const build = resolve(process.argv[2] ?? join(root, 'build'));
 const mib = Number(process.argv[3] ?? 50);
@@ -25,7 +27,7 @@ mkdirSync(workspace);
 mkdirSync(configDir, { recursive: true });
 writeFileSync(
   join(configDir, 'config.json'),
-  JSON.stringify({ workspaceDir: workspace, setupComplete: true, tutorialComplete: true, terminalNoticeSeen: true }),
+  JSON.stringify({ workspaceDir: workspace, setupComplete: true, tutorialComplete: true, terminalEnabled: true, terminalNoticeSeen: true, lastSeenVersion: version }),
 );
 writeFileSync(join(home, '.bash_profile'), "PS1='qv$ '\n");
 
@@ -47,6 +49,7 @@ const host = spawn(join(build, 'src/testhost/quorvella-testhost'), ['--port', '0
 });
 const first = await new Promise((r) => host.stdout.once('data', (d) => r(String(d))));
 const url = /url=(\S+)/.exec(first)[1];
+const key = /key=(\S+)/.exec(first)[1];
 
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
@@ -56,7 +59,7 @@ const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
 page.on('crash', () => console.error('the page crashed'));
 page.on('pageerror', (error) => console.error(`page error: ${error.message}`));
 await page.route((target) => target.hostname !== '127.0.0.1', (route) => route.abort());
-await page.goto(url);
+await page.goto(`${url}/?key=${encodeURIComponent(key)}`);
 await page.locator('[data-tour="tab-terminal"]').click();
 await page.locator('.xterm-rows').waitFor();
 
