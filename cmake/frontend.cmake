@@ -15,9 +15,8 @@ endif()
 set(QUORVELLA_NODE_MODULES_STAMP ${QUORVELLA_FRONTEND_DIR}/node_modules/.package-lock.json)
 add_custom_command(
   OUTPUT ${QUORVELLA_NODE_MODULES_STAMP}
-  COMMAND ${QUORVELLA_NPM} ci --no-audit --no-fund
-  WORKING_DIRECTORY ${QUORVELLA_FRONTEND_DIR}
-  DEPENDS ${QUORVELLA_FRONTEND_DIR}/package-lock.json
+  COMMAND ${CMAKE_SOURCE_DIR}/cmake/install-page-modules.sh ${QUORVELLA_FRONTEND_DIR}
+  DEPENDS ${QUORVELLA_FRONTEND_DIR}/package-lock.json ${CMAKE_SOURCE_DIR}/cmake/install-page-modules.sh
   COMMENT "Installing the page's modules"
   VERBATIM)
 

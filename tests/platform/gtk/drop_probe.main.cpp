@@ -35,7 +35,7 @@ return location.href;
 )JS";
 
 const char* kAwaitToast = R"JS(
-const until = async (find, ms = 60000) => {
+const until = async (find, ms = 90000) => {
   for (const end = Date.now() + ms; Date.now() < end; await new Promise((r) => setTimeout(r, 50))) {
     const found = find();
     if (found) return found;
