@@ -11,11 +11,13 @@ out=$(mktemp)
 "$probe" "$folder" > "$out" 2>/dev/null &
 probe_pid=$!
 for _ in $(seq 1 1200); do grep -q DROP_PROBE_READY "$out" && break; sleep 0.1; done
+echo "probe ready at $(date +%T)" > "$out.attempts"
 "$source" "$@" > "$out.source" 2>/dev/null &
 source_pid=$!
 for _ in $(seq 1 300); do grep -q DRAG_SOURCE_READY "$out.source" && break; sleep 0.1; done
 sleep 1
-for _ in 1 2 3; do
+for attempt in 1 2 3; do
+  echo "drag $attempt at $(date +%T)" >> "$out.attempts"
   xdotool mousemove 120 120 sleep 0.3 mousedown 1 sleep 0.3
   for step in 140 180 240 320 420 520 620 700; do xdotool mousemove "$step" "$((step * 9 / 14))" sleep 0.15; done
   # Dwell over the drop point, moving a little, so the window has answered a position before the release.
@@ -25,5 +27,5 @@ for _ in 1 2 3; do
 done
 wait "$probe_pid"
 kill "$source_pid" 2>/dev/null
-cat "$out"
-rm -f "$out" "$out.source"
+cat "$out.attempts" "$out"
+rm -f "$out" "$out.source" "$out.attempts"
