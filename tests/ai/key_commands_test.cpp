@@ -1,6 +1,7 @@
 // The key commands against a real Secret Service and a fake service.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -176,8 +177,9 @@ std::string whole_file(const std::filesystem::path& path) {
 }
 
 // Every path a key takes (check, save, chat, clear), then no file under HOME, the source tree or the build
-// tree holds it, in UTF-8 or UTF-16.
+// tree written since the test began holds it, in UTF-8 or UTF-16.
 TEST_F(KeyCommands, KeysLeaveNoTraceInFiles) {
+  const auto began = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(2);
   serve("groq", {{groq_check, {status_response(200)}},
                  {"/openai/v1/chat/completions", {stream_response({"ok"})}}});
   const std::string key = random_key(48);
@@ -192,16 +194,21 @@ TEST_F(KeyCommands, KeysLeaveNoTraceInFiles) {
 
   std::string utf16;
   for (char c : key) utf16 += std::string{c, '\0'};
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  // A file written now, which the scan must read: it shows the scan sees what this test wrote.
+  const std::string canary = "canary " + random_key(16);
+  const std::filesystem::path canary_file = std::filesystem::path(home) / "key-scan-canary";
+  { std::ofstream(canary_file) << canary; }
   const std::filesystem::path source = QUORVELLA_SOURCE_DIR, binary = QUORVELLA_BINARY_DIR;
-  std::vector<std::filesystem::path> roots = {source, binary};
-  if (const char* home = std::getenv("HOME")) roots.emplace_back(home);
+  const std::vector<std::filesystem::path> roots = {source, binary, home};
   // Folders no step of this test writes to: dependencies, history and the other build trees.
   auto skipped = [&](const std::filesystem::path& dir) {
     const std::string name = dir.filename().string();
     return name == "node_modules" || name == ".git" ||
            (dir.parent_path() == source && name.starts_with("build") && dir != binary);
   };
-  std::size_t scanned = 0;
+  bool canary_read = false;
   for (const auto& root : roots) {
     std::error_code ec;
     auto it = std::filesystem::recursive_directory_iterator(
@@ -211,14 +218,15 @@ TEST_F(KeyCommands, KeysLeaveNoTraceInFiles) {
         it.disable_recursion_pending();
         continue;
       }
-      if (!it->is_regular_file(ec) || it->file_size(ec) > (64u << 20)) continue;
+      if (!it->is_regular_file(ec) || it->file_size(ec) > (64u << 20) || it->last_write_time(ec) < began) continue;
       const std::string bytes = whole_file(it->path());
-      ++scanned;
+      canary_read = canary_read || bytes == canary;
       EXPECT_EQ(bytes.find(key), std::string::npos) << it->path();
       EXPECT_EQ(bytes.find(utf16), std::string::npos) << it->path();
     }
   }
-  EXPECT_GT(scanned, 10u);
+  EXPECT_TRUE(canary_read);
+  std::filesystem::remove(canary_file);
 }
 }  // namespace
 }  // namespace qv::test
