@@ -69,8 +69,15 @@ ASAN_OPTIONS=detect_leaks=1 timed "C++ tests under ASan+UBSan" \
   scripts/with-test-session.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1
 TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:second_deadlock_stack=1" timed "C++ tests under TSan" \
   scripts/with-test-session.sh ctest --test-dir build-tsan --output-on-failure -j "$jobs" || status=1
-timed "fuzz" fuzz_all || status=1
-timed "page unit tests" page_tests || status=1
-timed "page type checks and lint" page_checks || status=1
+# The fuzz targets, the page's unit tests and its checks side by side, each printed whole when done.
+logs=$(mktemp -d)
+timed "fuzz" fuzz_all >"$logs/fuzz" 2>&1 & fuzzing=$!
+timed "page unit tests" page_tests >"$logs/page-tests" 2>&1 & page_testing=$!
+timed "page type checks and lint" page_checks >"$logs/page-checks" 2>&1 & page_checking=$!
+for stage in "fuzz:$fuzzing" "page-tests:$page_testing" "page-checks:$page_checking"; do
+  wait "${stage#*:}" || status=1
+  cat "$logs/${stage%%:*}"
+done
+rm -rf "$logs"
 timed "browser tests" browser_tests || status=1
 exit $status
