@@ -4,6 +4,7 @@ import { backendApi } from '../shared/backendApi';
 import { getVersion, openDialog } from '../shared/desktop';
 import { failureText } from '../shared/failureText';
 import { IconFolder, IconHelp, IconSun, IconTerminal } from '../shared/icons';
+import { SettingsCard } from './SettingsCard';
 
 export type SettingsPageProps = { onReplayTour: () => void };
 
@@ -58,23 +59,15 @@ export function SettingsPage({ onReplayTour }: SettingsPageProps) {
         <p className="panel-subtitle">Your files stay on this device.</p>
       </header>
       <div className="settings-body">
-        <article className="set-card" data-card="folder">
-          <h2 className="set-card-head">
-            <IconFolder size={15} />
-            <span>Your folder</span>
-          </h2>
+        <SettingsCard card="folder" icon={<IconFolder size={15} />} title="Your folder">
           <div className="set-path">{config?.workspaceDir ?? '—'}</div>
           <div className="set-actions">
             <button type="button" className="btn" disabled={busy} onClick={() => void changeFolder()}>
               Change folder…
             </button>
           </div>
-        </article>
-        <article className="set-card" data-card="terminal">
-          <h2 className="set-card-head">
-            <IconTerminal size={15} />
-            <span>Terminal</span>
-          </h2>
+        </SettingsCard>
+        <SettingsCard card="terminal" icon={<IconTerminal size={15} />} title="Terminal">
           <label className="set-toggle">
             <input
               type="checkbox"
@@ -85,40 +78,28 @@ export function SettingsPage({ onReplayTour }: SettingsPageProps) {
             <span>Show the Terminal tab</span>
           </label>
           <p className="set-hint">A real command line scoped to your folder. Turn it off if you'll never use it.</p>
-        </article>
-        <article className="set-card" data-card="tutorial">
-          <h2 className="set-card-head">
-            <IconHelp size={15} />
-            <span>Tutorial</span>
-          </h2>
+        </SettingsCard>
+        <SettingsCard card="tutorial" icon={<IconHelp size={15} />} title="Tutorial">
           <div className="set-actions">
             <button type="button" className="btn" onClick={onReplayTour}>
               Replay the tour
             </button>
           </div>
-        </article>
-        <article className="set-card" data-card="about">
-          <h2 className="set-card-head">
-            <IconSun size={15} />
-            <span>About</span>
-          </h2>
+        </SettingsCard>
+        <SettingsCard card="about" icon={<IconSun size={15} />} title="About">
           <div className="set-row">
             <span>Version</span>
             <b>Quorvella {version}</b>
           </div>
-        </article>
+        </SettingsCard>
         {dev && (
-          <article className="set-card dev" data-card="developer">
-            <h2 className="set-card-head">
-              <IconSun size={15} />
-              <span>Dev</span>
-            </h2>
+          <SettingsCard card="developer" icon={<IconSun size={15} />} title="Dev" className="dev">
             <div className="set-actions">
               <button type="button" className="btn danger" disabled={busy} onClick={() => void resetToFirstLaunch()}>
                 Reset to first launch
               </button>
             </div>
-          </article>
+          </SettingsCard>
         )}
         {note !== null && <p className="set-note">{note}</p>}
       </div>
