@@ -10,6 +10,9 @@
 #include "support/temp_dir.hpp"
 
 namespace qv::test {
+// What a command answers for a path that names nothing.
+inline const std::string kMissing = "No such file or directory (os error 2)";
+
 // The file commands over a workspace folder "ws" in a temporary folder, with settings that name it.
 class FileCommandFixture {
  public:

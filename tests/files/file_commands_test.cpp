@@ -9,7 +9,7 @@
 namespace qv {
 namespace {
 namespace fs = std::filesystem;
-const std::string kMissing = "No such file or directory (os error 2)";
+using test::kMissing;
 
 class FileCommands : public ::testing::Test {
  protected:

@@ -8,7 +8,7 @@
 namespace qv {
 namespace {
 namespace fs = std::filesystem;
-const std::string kMissing = "No such file or directory (os error 2)";
+using test::kMissing;
 const std::string kEscapes = "path escapes workspace";
 
 class WriteFileBase64 : public ::testing::Test {
