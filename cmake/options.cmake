@@ -5,6 +5,10 @@ option(QUORVELLA_HARDEN "Fortified sources, library assertions, stack protector,
 option(QUORVELLA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(QUORVELLA_TSAN "Build with ThreadSanitizer" OFF)
 option(QUORVELLA_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+# Unity builds: each target's files compiled a batch at a time as one unit, so the JSON and GLib headers are
+# read once a batch. The fuzz tree turns it off and so still compiles each file on its own.
+option(QUORVELLA_UNITY "Compile each target's files in batches" ON)
+set(CMAKE_UNITY_BUILD ${QUORVELLA_UNITY})
 
 if(QUORVELLA_SANITIZE AND QUORVELLA_TSAN)
   message(FATAL_ERROR "QUORVELLA_SANITIZE and QUORVELLA_TSAN exclude each other")

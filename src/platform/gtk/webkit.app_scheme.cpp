@@ -12,7 +12,7 @@
 
 namespace qv::platform {
 namespace {
-void serve(WebKitURISchemeRequest* request, gpointer shell_ptr) {
+void serve_app_request(WebKitURISchemeRequest* request, gpointer shell_ptr) {
   auto& shell = *static_cast<ShellContext*>(shell_ptr);
   if (!on_app_origin(webkit_uri_scheme_request_get_uri(request))) {
     finish_request(request, 404, "text/plain", {}, "not found");
@@ -31,5 +31,5 @@ bool on_app_origin(const char* uri) {
   return uri && std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
 }
 
-void register_app_scheme(ShellContext& shell) { register_secure_scheme(shell, "quorvella", serve); }
+void register_app_scheme(ShellContext& shell) { register_secure_scheme(shell, "quorvella", serve_app_request); }
 }  // namespace qv::platform

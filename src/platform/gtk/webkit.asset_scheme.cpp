@@ -23,7 +23,7 @@ std::string requested_path(const char* uri_path) {
   return path;
 }
 
-void serve(WebKitURISchemeRequest* request, gpointer shell_ptr) {
+void serve_asset_request(WebKitURISchemeRequest* request, gpointer shell_ptr) {
   auto& shell = *static_cast<ShellContext*>(shell_ptr);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const std::string origin_prefix = std::string(kAssetOrigin) + "/";
@@ -42,5 +42,5 @@ void serve(WebKitURISchemeRequest* request, gpointer shell_ptr) {
 }
 }  // namespace
 
-void register_asset_scheme(ShellContext& shell) { register_secure_scheme(shell, "asset", serve); }
+void register_asset_scheme(ShellContext& shell) { register_secure_scheme(shell, "asset", serve_asset_request); }
 }  // namespace qv::platform

@@ -63,7 +63,7 @@ void body_read(GObject* source, GAsyncResult* result, gpointer read_ptr) {
   run_command(*read->shell, read->request, std::move(read->command), body);
 }
 
-void serve(WebKitURISchemeRequest* raw, gpointer shell_ptr) {
+void serve_ipc_request(WebKitURISchemeRequest* raw, gpointer shell_ptr) {
   auto& shell = *static_cast<ShellContext*>(shell_ptr);
   auto request = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(GObjectPtr<WebKitURISchemeRequest>::borrow(raw));
   const char* method = webkit_uri_scheme_request_get_http_method(raw);
@@ -94,5 +94,5 @@ void serve(WebKitURISchemeRequest* raw, gpointer shell_ptr) {
 
 void forget_dropped_requests() { dropped_requests().clear(); }
 
-void register_ipc_scheme(ShellContext& shell) { register_secure_scheme(shell, "ipc", serve); }
+void register_ipc_scheme(ShellContext& shell) { register_secure_scheme(shell, "ipc", serve_ipc_request); }
 }  // namespace qv::platform
