@@ -26,12 +26,14 @@ struct WindowSession {
     chmod(runtime.c_str(), 0700);
   }
   ~WindowSession() { fs::remove_all(runtime); }
-  std::string prefix() const {
-    std::string env = "env HOME=" + home.path().string() + " XDG_CONFIG_HOME=" + (home / ".config").string() +
-                      " XDG_DATA_HOME=" + (home / ".local/share").string() + " XDG_CACHE_HOME=" +
-                      (home / ".cache").string() + " XDG_RUNTIME_DIR=" + runtime.string() + " ";
-    return std::getenv("DISPLAY") ? env : env + "xvfb-run -a ";
+  std::string environment() const {
+    return "env HOME=" + home.path().string() + " XDG_CONFIG_HOME=" + (home / ".config").string() +
+           " XDG_DATA_HOME=" + (home / ".local/share").string() + " XDG_CACHE_HOME=" + (home / ".cache").string() +
+           " XDG_RUNTIME_DIR=" + runtime.string() + " ";
   }
+  std::string prefix() const { return std::getenv("DISPLAY") ? environment() : environment() + "xvfb-run -a "; }
+  // A display of its own, for a window driven by pointer events that no other test's window may catch.
+  std::string private_display_prefix() const { return environment() + "xvfb-run -a -s '-screen 0 1600x1000x24' "; }
 };
 
 // Runs a command and answers its standard output and exit status.

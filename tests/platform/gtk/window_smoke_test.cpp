@@ -186,6 +186,32 @@ std::string pdf_worker_path() {
 
 // If the worker cannot start, pdf.js silently runs it on the page's own thread, which freezes the window on
 // a long PDF: the worker must start in WebKitGTK, as a module worker from the app's origin, under its policy.
+// The help's "Copy" clicked with a real pointer event fills the display's clipboard, read back by another
+// process.
+TEST(WindowSmoke, HelpCopyFillsTheClipboard) {
+  WindowSession session;
+  test::TempDir files;
+  const fs::path config = session.home / ".config" / build_identity::identifier / "config.json";
+  fs::create_directories(config.parent_path());
+  fs::create_directories(files / "workspace");
+  test::write_file(config, json({{"workspaceDir", (files / "workspace").string()},
+                                 {"setupComplete", true},
+                                 {"tutorialComplete", true},
+                                 {"terminalEnabled", true},
+                                 {"terminalNoticeSeen", true},
+                                 {"lastSeenVersion", build_identity::version}})
+                               .dump());
+  const auto [out, status] =
+      run_and_read(session.private_display_prefix() + "timeout 120 " QUORVELLA_COPY_PROBE " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto at = out.find("QUORVELLA_COPY ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const json r = json::parse(out.substr(at + 15, out.find('\n', at) - at - 15));
+  EXPECT_EQ(r["opened"]["api"], "function") << r.dump();
+  EXPECT_EQ(r["copied"], true) << "the button reads \"Copied\" after the click";
+  EXPECT_EQ(r["clipboard"], "npm install -g @anthropic-ai/claude-code");
+}
+
 TEST(WindowSmoke, PdfWorkerStartsAsAModuleWorker) {
   const std::string worker = pdf_worker_path();
   if (worker.empty()) GTEST_SKIP() << "the page's build holds no PDF reader";
