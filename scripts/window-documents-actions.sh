@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Actions for window-screenshot.sh: picks the Documents tab of the 1400 × 900 window at the screen's origin
 # and moves the pointer off the tiles.
 set -euo pipefail
