@@ -95,11 +95,11 @@ const plainDivs = (page) =>
   });
 
 async function outsideChange(page, workspace, round) {
-  const before = await page.locator('[data-page="documents"] .stat-value').nth(1).textContent();
+  const before = await page.locator('[data-page="documents"] .stat-figure').nth(1).textContent();
   const start = Date.now();
   writeFileSync(join(workspace, `added ${round}.txt`), '');
   await page.waitForFunction(
-    (old) => document.querySelectorAll('[data-page="documents"] .stat-value')[1]?.textContent !== old,
+    (old) => document.querySelectorAll('[data-page="documents"] .stat-figure')[1]?.textContent !== old,
     before,
     { timeout: 60_000, polling: 'raf' },
   );
@@ -141,18 +141,21 @@ const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
 });
+const hosts = [];
 try {
   const workspace = join(scratch, 'Big tree');
   const empty = join(scratch, 'Empty');
   mkdirSync(empty);
   makeTree(workspace);
   const big = await startHost(workspace, join(scratch, 'home1'));
+  hosts.push(big.host);
   const none = await startHost(empty, join(scratch, 'home2'));
+  hosts.push(none.host);
   const page = await openDocuments(browser, big);
   const emptyPage = await browser.newPage({ viewport: { width: 1400, height: 900 } });
   await emptyPage.goto(`${none.url}/?key=${encodeURIComponent(none.key)}`);
   await emptyPage.locator('[data-tour="tab-documents"]').click();
-  await emptyPage.locator('.doc-empty').waitFor();
+  await emptyPage.locator('[data-page="documents"] .doc-empty-folder').waitFor();
 
   await openBigFolder(page);
   await plainDivs(page);
@@ -169,9 +172,9 @@ try {
   console.log(line('10,000-file folder, click to last tile painted vs plain divs', folder, divs));
   console.log(line('200,000-entry tree, outside change to new counts vs list_files + JSON.parse', change, listing));
   console.log(line('name prompt keystroke to paint, tree loaded vs empty workspace', keysLoaded, keysEmpty));
-  big.host.kill();
-  none.host.kill();
 } finally {
+  // The hosts hold the output's pipe open, so they end even when a step fails.
+  for (const host of hosts) host.kill();
   await browser.close();
   rmSync(scratch, { recursive: true, force: true });
 }

@@ -2,7 +2,8 @@
 # Screenshot of the real window: starts `quorvella` on a fresh Xvfb display with a settings file that has
 # the first-run set-up done, waits, runs ACTIONS (a shell script, for example xdotool commands, with DISPLAY
 # set) when given, and writes the screen as PNG. With DATA_DIR, its files become the workspace's data files
-# (.quorvella/calendar.json, ...); "-" stands for none.
+# (.quorvella/calendar.json, ...); "-" stands for none. With SHOT_WORKSPACE set, that folder's files are copied
+# into the workspace before the start.
 # Usage: scripts/window-screenshot.sh BUILD_DIR OUT.png [SECONDS] [DATA_DIR|-] [ACTIONS]
 set -euo pipefail
 build=$(realpath "$1")
@@ -23,6 +24,7 @@ version=$(sed -n 's/^project(quorvella VERSION \([0-9.]*\).*/\1/p' "$(dirname "$
 default_config='{"workspaceDir": "@WORKSPACE@", "setupComplete": true, "tutorialComplete": true, "lastSeenVersion": "@VERSION@"}'
 printf '%s' "${SHOT_CONFIG:-$default_config}" | sed "s|@WORKSPACE@|$work/home/Documents/Quorvella|g; s|@VERSION@|$version|g" \
   >"$work/home/.config/app.quorvella.desktop/config.json"
+if [ -n "${SHOT_WORKSPACE:-}" ]; then cp -r "$SHOT_WORKSPACE"/. "$work/home/Documents/Quorvella/"; fi
 if [ -n "$data" ]; then mkdir -p "$work/home/Documents/Quorvella/.quorvella" && cp -r "$data"/. "$work/home/Documents/Quorvella/.quorvella/"; fi
 display=:$((100 + RANDOM % 400))
 Xvfb "$display" -screen 0 1600x1000x24 -fbdir "$work/fb" -nolisten tcp &

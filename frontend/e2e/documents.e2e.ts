@@ -95,8 +95,8 @@ describe('browsing', () => {
     });
     expect(await docs(page).locator('.doc-tile-big .doc-tile-sub').allTextContents()).toEqual(['2 folders · 1 file', 'empty']);
     expect(await docs(page).locator('.grid-section-label').allTextContents()).toEqual(['Folders', 'Files', 'Overview']);
-    expect(await docs(page).locator('.stat-value').allTextContents()).toEqual(['4', '9', '13', 'CHEM 110']);
-    expect(await docs(page).locator('.stat-sub').nth(3).textContent()).toBe('5 items');
+    expect(await docs(page).locator('.stat-figure').allTextContents()).toEqual(['4', '9', '13', 'CHEM 110']);
+    expect(await docs(page).locator('.stat-note').nth(3).textContent()).toBe('5 items');
     const typeRows = docs(page).locator('.card', { hasText: 'File types' }).locator('.bar-row-label');
     expect(await typeRows.allTextContents()).toEqual(['Markdown', 'PDF', 'Word', 'OTHER', 'TXT', 'Other']);
 

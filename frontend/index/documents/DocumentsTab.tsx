@@ -151,10 +151,10 @@ export function DocumentsTab() {
     else void importByDialog();
   };
 
-  const open = (entry: FileEntry) => {
+  const open = useCallback((entry: FileEntry) => {
     if (entry.is_dir) setPath((old) => [...old, entry]);
     else setOpenFile(entry);
-  };
+  }, []);
 
   const moveToRecycleBin = async (entry: FileEntry) => {
     try {
@@ -194,10 +194,10 @@ export function DocumentsTab() {
     }
   };
 
-  const openMenu = (entry: FileEntry, event: MouseEvent) => {
+  const openMenu = useCallback((entry: FileEntry, event: MouseEvent) => {
     event.preventDefault();
     setMenu({ entry, x: event.clientX, y: event.clientY });
-  };
+  }, []);
 
   const closeFile = () => {
     setOpenFile(null);

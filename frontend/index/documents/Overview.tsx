@@ -18,8 +18,8 @@ function StatTile(props: { icon: ComponentType<IconProps>; label: string; value:
       <div className="stat-label">
         <TileIcon size={13} /> {props.label}
       </div>
-      <div className="stat-value">{props.value}</div>
-      <div className="stat-sub">{props.sub}</div>
+      <div className="stat-figure">{props.value}</div>
+      <div className="stat-note">{props.sub}</div>
     </div>
   );
 }
