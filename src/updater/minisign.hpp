@@ -1,9 +1,12 @@
 #pragma once
+#include <sodium.h>
+
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/memory_file.hpp"
 #include "base/outcome.hpp"
 
 namespace qv {
@@ -17,8 +20,37 @@ struct MinisignPublicKey {
 // Base64 of that text (152 characters for a file with the usual comment).
 std::optional<MinisignPublicKey> read_minisign_public_key(std::string_view setting);
 
+// A minisign signature file read and matched to its key: the algorithm (legacy "Ed" over the data, or
+// prehashed "ED" over its BLAKE2b-512), the signature, and the trusted comment with its global signature.
+struct MinisignSignature {
+  bool prehashed;
+  std::array<unsigned char, 64> signature;
+  std::array<unsigned char, 64> global_signature;
+  std::string trusted_comment;
+};
+
+// Reads a signature file (its text, or the Base64 of its text) made with `key`; fails with what is wrong.
+Outcome<MinisignSignature> read_minisign_signature(const MinisignPublicKey& key, std::string_view signature_file);
+
 // Checks a minisign signature file (its text, or the Base64 of its text) over `data`: the key id, the
-// signature (legacy "Ed" over the data, or prehashed "ED" over its BLAKE2b-512), and the global signature
-// over the signature and the trusted comment. Fails with what failed.
+// signature, and the global signature over the signature and the trusted comment. Fails with what failed.
 Outcome<void> verify_minisign(const MinisignPublicKey& key, std::string_view data, std::string_view signature_file);
+
+// A signed file taken in pieces as they arrive, kept in a memory file and hashed on the way when the
+// signature is prehashed, so checking it needs no second pass over the bytes. The file is handed out
+// only once it verifies, sealed against any later change.
+class SignedFile {
+ public:
+  static Outcome<SignedFile> start(const MinisignPublicKey& key, MinisignSignature signature);
+  Outcome<void> add(std::string_view piece);
+  // The whole file when its signature verifies; else what failed.
+  Outcome<MemoryFile> verified() &&;
+
+ private:
+  SignedFile(const MinisignPublicKey& key, MinisignSignature signature, MemoryFile bytes);
+  MinisignPublicKey key_;
+  MinisignSignature signature_;
+  crypto_generichash_state hash_;
+  MemoryFile bytes_;
+};
 }  // namespace qv
