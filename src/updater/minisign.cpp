@@ -2,9 +2,15 @@
 
 #include <sodium.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "base/os_error.hpp"
@@ -110,6 +116,75 @@ Outcome<void> verify_minisign(const MinisignPublicKey& key, std::string_view dat
   return check_signature(key, *signature, std::string_view(reinterpret_cast<const char*>(hash.data()), hash.size()));
 }
 
+// Hashes the memory file's bytes as they are written, reading them back from the file on its own thread.
+struct SignedFile::Hasher {
+  explicit Hasher(int fd) : fd(fd), thread([this] { run(); }) {}
+  ~Hasher() { stop(false); }
+
+  void wrote(std::size_t total) {
+    {
+      std::lock_guard lock(mutex);
+      written = total;
+    }
+    more.notify_one();
+  }
+  // The hash of every byte written, or none when they could not be read back.
+  std::optional<std::array<unsigned char, crypto_generichash_BYTES_MAX>> finish() {
+    stop(true);
+    if (failed) return std::nullopt;
+    return hash;
+  }
+
+ private:
+  void stop(bool hash_the_rest) {
+    {
+      std::lock_guard lock(mutex);
+      closed = true;
+      abandoned = !hash_the_rest;
+    }
+    more.notify_one();
+    if (thread.joinable()) thread.join();
+  }
+
+  void run() {
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+    std::vector<unsigned char> buffer(256 * 1024);
+    std::size_t hashed = 0;
+    for (;;) {
+      std::size_t ready = 0;
+      {
+        std::unique_lock lock(mutex);
+        more.wait(lock, [&] { return written > hashed || closed; });
+        if (abandoned) return;
+        ready = written;
+      }
+      if (ready == hashed) break;
+      while (hashed < ready) {
+        const ssize_t got = pread(fd, buffer.data(), std::min(buffer.size(), ready - hashed), static_cast<off_t>(hashed));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+          failed = true;
+          return;
+        }
+        crypto_generichash_update(&state, buffer.data(), static_cast<std::size_t>(got));
+        hashed += static_cast<std::size_t>(got);
+      }
+    }
+    crypto_generichash_final(&state, hash.data(), hash.size());
+  }
+
+  const int fd;
+  std::mutex mutex;
+  std::condition_variable more;
+  std::size_t written = 0;
+  bool closed = false;
+  bool abandoned = false;
+  bool failed = false;  // read by finish() after the join
+  std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
+  std::thread thread;  // last, so it starts once the rest is set up
+};
+
 Outcome<SignedFile> SignedFile::start(const MinisignPublicKey& key, MinisignSignature signature) {
   auto bytes = MemoryFile::make("quorvella-update");
   if (!bytes) return Outcome<SignedFile>::fail("couldn't keep the download: " + bytes.error());
@@ -118,14 +193,15 @@ Outcome<SignedFile> SignedFile::start(const MinisignPublicKey& key, MinisignSign
 
 SignedFile::SignedFile(const MinisignPublicKey& key, MinisignSignature signature, MemoryFile bytes)
     : key_(key), signature_(std::move(signature)), bytes_(std::move(bytes)) {
-  if (signature_.prehashed) crypto_generichash_init(&hash_, nullptr, 0, crypto_generichash_BYTES_MAX);
+  if (signature_.prehashed) hasher_ = std::make_unique<Hasher>(bytes_.fd());
 }
+SignedFile::SignedFile(SignedFile&&) noexcept = default;
+SignedFile::~SignedFile() = default;
 
 Outcome<void> SignedFile::add(std::string_view piece) {
-  if (signature_.prehashed)
-    crypto_generichash_update(&hash_, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
   auto kept = bytes_.append(piece);
   if (!kept) return Outcome<void>::fail("couldn't keep the download: " + kept.error());
+  if (hasher_) hasher_->wrote(bytes_.size());
   return kept;
 }
 
@@ -133,10 +209,10 @@ Outcome<MemoryFile> SignedFile::verified() && {
   using Verified = Outcome<MemoryFile>;
   if (auto sealed = bytes_.seal(); !sealed) return Verified::fail("couldn't keep the download: " + sealed.error());
   Outcome<void> checked = Outcome<void>::ok();
-  if (signature_.prehashed) {
-    std::array<unsigned char, crypto_generichash_BYTES_MAX> hash;
-    crypto_generichash_final(&hash_, hash.data(), hash.size());
-    checked = check_signature(key_, signature_, std::string_view(reinterpret_cast<const char*>(hash.data()), hash.size()));
+  if (hasher_) {
+    const auto hash = hasher_->finish();
+    if (!hash) return Verified::fail("couldn't keep the download: it could not be read back");
+    checked = check_signature(key_, signature_, std::string_view(reinterpret_cast<const char*>(hash->data()), hash->size()));
   } else if (bytes_.size() == 0) {
     checked = check_signature(key_, signature_, {});
   } else {

@@ -1,7 +1,6 @@
 #pragma once
-#include <sodium.h>
-
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,21 +35,24 @@ Outcome<MinisignSignature> read_minisign_signature(const MinisignPublicKey& key,
 // signature, and the global signature over the signature and the trusted comment. Fails with what failed.
 Outcome<void> verify_minisign(const MinisignPublicKey& key, std::string_view data, std::string_view signature_file);
 
-// A signed file taken in pieces as they arrive, kept in a memory file and hashed on the way when the
-// signature is prehashed, so checking it needs no second pass over the bytes. The file is handed out
-// only once it verifies, sealed against any later change.
+// A signed file taken in pieces as they arrive and kept in a memory file. A prehashed signature's hash is
+// worked out on a thread of its own while the pieces arrive, so checking it takes no pass of its own. The
+// file is handed out only once it verifies, sealed against any later change.
 class SignedFile {
  public:
   static Outcome<SignedFile> start(const MinisignPublicKey& key, MinisignSignature signature);
+  SignedFile(SignedFile&&) noexcept;
+  ~SignedFile();
   Outcome<void> add(std::string_view piece);
   // The whole file when its signature verifies; else what failed.
   Outcome<MemoryFile> verified() &&;
 
  private:
+  struct Hasher;
   SignedFile(const MinisignPublicKey& key, MinisignSignature signature, MemoryFile bytes);
   MinisignPublicKey key_;
   MinisignSignature signature_;
-  crypto_generichash_state hash_;
   MemoryFile bytes_;
+  std::unique_ptr<Hasher> hasher_;  // for a prehashed signature
 };
 }  // namespace qv
