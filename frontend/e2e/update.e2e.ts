@@ -126,11 +126,13 @@ describe('a failed install: the error phase, the program file as it was', () => 
     ['a broken download', () => server.publish({ version: '0.4.2', bytes: NEW_PROGRAM, cut: 1000 })],
     ['a program file in a missing folder', () => server.publish({ version: '0.4.2', bytes: NEW_PROGRAM }), 'missing'],
   ];
-  test.each(cases)('%s', async (_, publish, where) => {
+  test.each(cases)('%s', async (name, publish, where) => {
     publish();
     const missing = '/var/tmp/quorvella-e2e-no-such-folder/quorvella';
     const { page, errors } = await open(where ? { installFile: missing } : {});
     await banner(page).waitFor(POLL);
+    const fetches = () => server.requests().filter((p) => p.startsWith('/files/')).length;
+    const before = fetches();
     await page.getByRole('button', { name: 'Update & restart' }).click();
     await page.getByText(' — download failed', { exact: false }).waitFor(POLL);
     expect(await banner(page).locator('span').textContent()).toBe('Quorvella 0.4.2 is available — download failed');
@@ -140,10 +142,12 @@ describe('a failed install: the error phase, the program file as it was', () => 
     expect(existsSync(missing)).toBe(false);
 
     await page.getByRole('button', { name: 'Download from the site instead' }).click();
-    const downloads = server.requests().filter((p) => p.startsWith('/files/')).length;
+    // "Try again" makes the same attempt again: a signature of another key is refused before any download.
+    const downloads = fetches();
+    expect(downloads - before).toBe(name === 'another key\'s signature' ? 0 : 1);
     await page.getByRole('button', { name: 'Try again' }).click();
     await expect.poll(() => errors.filter((e) => e.startsWith('update download/install failed:')).length, POLL).toBe(2);
-    expect(server.requests().filter((p) => p.startsWith('/files/')).length).toBe(downloads + 1);
+    expect(fetches()).toBe(downloads + (downloads - before));
     const record = await host!.record();
     const opened = record.filter((r) => r.action === 'open').map((r) => String(r.target));
     expect(opened).toHaveLength(1);

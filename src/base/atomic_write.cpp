@@ -152,11 +152,21 @@ Outcome<void> copy_atomically_at(int source_fd, int dir_fd, const std::string& n
                                  source.st_mode & 07777);
 }
 
-Outcome<void> write_atomically(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+Outcome<void> replace_in_folder_of(const std::filesystem::path& path, const std::function<bool(int)>& fill) {
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   auto opened = open_folder(folder);
   if (!opened) return Outcome<void>::fail(opened.error());
-  return write_atomically_at(opened->get(), path.filename().string(), bytes);
+  return write_through_temporary(opened->get(), path.filename().string(), fill, true);
+}
+}  // namespace
+
+Outcome<void> write_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  return replace_in_folder_of(path, [bytes](int fd) { return write_all(fd, bytes); });
+}
+
+Outcome<void> copy_over_atomically(int source_fd, const std::filesystem::path& path) {
+  return replace_in_folder_of(path, [source_fd](int fd) { return copy_all(source_fd, fd); });
 }
 }  // namespace qv

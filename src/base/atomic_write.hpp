@@ -24,4 +24,7 @@ Outcome<void> copy_atomically_at(int source_fd, int dir_fd, const std::string& n
 
 // The same as write_atomically_at for a path; its folder must exist.
 Outcome<void> write_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The same as write_atomically with the rest of the open file `source_fd` (read from its current offset).
+Outcome<void> copy_over_atomically(int source_fd, const std::filesystem::path& path);
 }  // namespace qv

@@ -1,9 +1,13 @@
 #include "updater/updater.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 
 #include "base/atomic_write.hpp"
 #include "base/json_reading.hpp"
+#include "base/os_error.hpp"
 #include "core/app.hpp"
 #include "platform/linux/https_client.hpp"
 #include "updater/minisign.hpp"
@@ -11,36 +15,51 @@
 namespace qv {
 namespace {
 constexpr std::size_t kMaxRecord = 1024 * 1024;
+
+// Hands the body to `take` piece by piece, refusing one longer than `limit` before or while it arrives.
+Outcome<void> receive(HttpResponse& response, std::size_t limit,
+                      const std::function<Outcome<void>(std::string_view)>& take) {
+  using Received = Outcome<void>;
+  const auto announced = response.content_length();
+  if (announced && *announced > limit) return Received::fail("the update server sent too much");
+  std::size_t received = 0;
+  Outcome<void> taken = Outcome<void>::ok();
+  const auto read = response.read_each([&](std::string_view piece) {
+    received += piece.size();
+    taken = received > limit ? Received::fail("the update server sent too much") : take(piece);
+    return static_cast<bool>(taken);
+  });
+  if (!taken) return taken;
+  if (read != HttpResponse::Read::end) return Received::fail("the download from the update server broke off");
+  return Received::ok();
+}
 }  // namespace
 
-Outcome<Updater::Fetched> Updater::fetch(const std::string& url, std::size_t limit) {
-  using Result = Outcome<Fetched>;
-  if (!url.starts_with("https://")) return Result::fail("update URLs must use https: " + url);
+Outcome<std::unique_ptr<HttpResponse>> Updater::request(const std::string& url) {
+  using Sent = Outcome<std::unique_ptr<HttpResponse>>;
+  if (!url.starts_with("https://")) return Sent::fail("update URLs must use https: " + url);
   auto client = http_client(settings_.timeout, settings_.ca_file);
-  if (!client) return Result::fail(client.error());
+  if (!client) return Sent::fail(client.error());
   auto response = client->send({url, std::nullopt, std::nullopt});
-  if (!response) return Result::fail("the update server could not be reached");
-  const long status = response->status();
-  std::string body, piece;
-  while (true) {
-    auto read = response->read_some(piece);
-    if (read == HttpResponse::Read::end) break;
-    if (read == HttpResponse::Read::failed) return Result::fail("the download from the update server broke off");
-    body += piece;
-    if (body.size() > limit) return Result::fail("the update server sent too much");
-  }
-  return Result::ok({status, std::move(body)});
+  if (!response) return Sent::fail("the update server could not be reached");
+  return Sent::ok(std::move(response));
 }
 
 Outcome<json> Updater::check() {
   using Checked = Outcome<json>;
   const std::string url = fill_endpoint(settings_.endpoint, "linux", machine_arch(), settings_.current_version);
-  auto fetched = fetch(url, kMaxRecord);
-  if (!fetched) return Checked::fail(fetched.error());
-  if (fetched->status == 204) return Checked::ok(nullptr);
-  if (fetched->status != 200)
-    return Checked::fail("the update server answered status " + std::to_string(fetched->status));
-  auto parsed = parse_json(fetched->body);
+  auto response = request(url);
+  if (!response) return Checked::fail(response.error());
+  std::string body;
+  if (auto received = receive(**response, kMaxRecord, [&](std::string_view piece) {
+        body += piece;
+        return Outcome<void>::ok();
+      }); !received)
+    return Checked::fail(received.error());
+  const long status = (*response)->status();
+  if (status == 204) return Checked::ok(nullptr);
+  if (status != 200) return Checked::fail("the update server answered status " + std::to_string(status));
+  auto parsed = parse_json(body);
   const json record = parsed ? *std::move(parsed) : json();
   auto release = read_release(record, "linux-" + machine_arch());
   if (!release) return Checked::fail(release.error());
@@ -68,14 +87,21 @@ Outcome<void> Updater::download(std::uint32_t rid) {
   }
   auto key = read_minisign_public_key(settings_.pubkey);
   if (!key) return Done::fail("the updater's public key is not a minisign key");
-  auto fetched = fetch(release.url, max_download);
-  if (!fetched) return Done::fail(fetched.error());
-  if (fetched->status != 200) return Done::fail("the update server answered status " + std::to_string(fetched->status));
-  std::string file = std::move(fetched->body);
-  if (auto verified = verify_minisign(*key, file, release.signature); !verified)
-    return Done::fail("the update was refused: " + verified.error());
+  auto signature = read_minisign_signature(*key, release.signature);
+  if (!signature) return Done::fail("the update was refused: " + signature.error());
+  auto response = request(release.url);
+  if (!response) return Done::fail(response.error());
+  if (const long status = (*response)->status(); status != 200)
+    return Done::fail("the update server answered status " + std::to_string(status));
+  auto file = SignedFile::start(*key, *std::move(signature));
+  if (!file) return Done::fail(file.error());
+  if (auto received = receive(**response, settings_.max_download, [&](std::string_view piece) { return file->add(piece); });
+      !received)
+    return Done::fail(received.error());
+  auto verified = (*std::move(file)).verified();
+  if (!verified) return Done::fail("the update was refused: " + verified.error());
   std::lock_guard lock(mutex_);
-  offers_[rid].verified = std::move(file);
+  offers_[rid].verified = *std::move(verified);
   return Done::ok();
 }
 
@@ -85,7 +111,9 @@ Outcome<void> Updater::install(std::uint32_t rid) {
   auto it = offers_.find(rid);
   if (it == offers_.end()) return Done::fail("no update with id " + std::to_string(rid));
   if (!it->second.verified) return Done::fail("the update has not been downloaded");
-  if (auto written = write_atomically(settings_.install_path, *it->second.verified); !written) return written;
+  const int source = it->second.verified->fd();
+  if (lseek(source, 0, SEEK_SET) != 0) return Done::fail(last_os_error());
+  if (auto written = copy_over_atomically(source, settings_.install_path); !written) return written;
   offers_.erase(it);
   return Done::ok();
 }

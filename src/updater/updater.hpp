@@ -2,18 +2,21 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/json.hpp"
+#include "base/memory_file.hpp"
 #include "base/outcome.hpp"
 #include "core/dispatcher.hpp"
 #include "updater/update_release.hpp"
 
 namespace qv {
 class App;
+class HttpResponse;
 
 struct UpdaterSettings {
   std::string endpoint;         // an https URL with {{target}}, {{arch}} and {{current_version}}
@@ -22,6 +25,7 @@ struct UpdaterSettings {
   std::string install_path;     // the file an installed update replaces: the program's own
   std::string ca_file;          // empty: the system's certificate authorities
   std::chrono::seconds timeout{30};
+  std::size_t max_download = 512u * 1024 * 1024;  // the largest update file taken
 };
 
 // The updater service: asks the update server for a newer release, downloads its file, accepts it only
@@ -29,8 +33,6 @@ struct UpdaterSettings {
 // Each call blocks; the page commands run them as jobs.
 class Updater {
  public:
-  static constexpr std::size_t max_download = 512u * 1024 * 1024;
-
   explicit Updater(UpdaterSettings settings) : settings_(std::move(settings)) {}
 
   // Null when no newer release is offered; else {rid, version, currentVersion, date, body}.
@@ -43,14 +45,10 @@ class Updater {
  private:
   struct Offer {
     Release release;
-    std::optional<std::string> verified;
+    std::optional<MemoryFile> verified;
   };
-  // The status and body of a GET.
-  struct Fetched {
-    long status;
-    std::string body;
-  };
-  Outcome<Fetched> fetch(const std::string& url, std::size_t limit);
+  // A GET of an https URL whose response head has arrived.
+  Outcome<std::unique_ptr<HttpResponse>> request(const std::string& url);
 
   UpdaterSettings settings_;
   std::mutex mutex_;

@@ -6,10 +6,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/atomic_write.hpp"
+#include "base/handle.hpp"
+#include "base/memory_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qv {
@@ -17,15 +22,36 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AtomicWrite, ReplacesWholeKeepsModeAndLeavesNoTemporary) {
-  test::TempDir dir;
-  test::write_file(dir / "a.json", "old contents that are longer");
-  chmod((dir / "a.json").c_str(), 0640);
-  ASSERT_TRUE(write_atomically(dir / "a.json", "new"));
-  EXPECT_EQ(test::read_file(dir / "a.json"), "new");
-  struct stat st {};
-  stat((dir / "a.json").c_str(), &st);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  // The bytes given, or the rest of an open file: one in memory (another file system) or one beside.
+  auto from_memory = [](const fs::path& path) {
+    auto source = MemoryFile::make("source");
+    if (!source || !source->append("skipnew")) return Outcome<void>::fail("no memory file");
+    lseek(source->fd(), 4, SEEK_SET);
+    return copy_over_atomically(source->fd(), path);
+  };
+  auto from_file_beside = [](const fs::path& path) {
+    test::write_file(path.parent_path() / "source", "skipnew");
+    UniqueFd source(open((path.parent_path() / "source").c_str(), O_RDONLY | O_CLOEXEC));
+    lseek(source.get(), 4, SEEK_SET);
+    auto copied = copy_over_atomically(source.get(), path);
+    fs::remove(path.parent_path() / "source");
+    return copied;
+  };
+  const std::vector<std::pair<const char*, std::function<Outcome<void>(const fs::path&)>>> writers{
+      {"bytes", [](const fs::path& path) { return write_atomically(path, "new"); }},
+      {"a memory file", from_memory},
+      {"a file beside", from_file_beside}};
+  for (const auto& [name, write] : writers) {
+    test::TempDir dir;
+    test::write_file(dir / "a.json", "old contents that are longer");
+    chmod((dir / "a.json").c_str(), 0640);
+    ASSERT_TRUE(write(dir / "a.json")) << name;
+    EXPECT_EQ(test::read_file(dir / "a.json"), "new") << name;
+    struct stat st {};
+    stat((dir / "a.json").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << name;
+  }
 }
 
 TEST(AtomicWrite, ReplacesALinkInsteadOfWritingThroughIt) {

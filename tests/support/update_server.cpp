@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "base/json.hpp"
@@ -20,8 +21,11 @@ UpdateServer::UpdateServer(const std::filesystem::path& root) {
   reader_ = std::thread([this] {
     std::string entry;
     while (child_->read_line(entry)) {
-      std::lock_guard lock(mutex_);
-      requests_.push_back(json::parse(entry)["path"].get<std::string>());
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(json::parse(entry)["path"].get<std::string>());
+      }
+      logged_.notify_all();
     }
   });
 }
@@ -31,8 +35,9 @@ UpdateServer::~UpdateServer() {
   reader_.join();
 }
 
-std::vector<std::string> UpdateServer::requests() {
-  std::lock_guard lock(mutex_);
+std::vector<std::string> UpdateServer::requests(std::size_t at_least) {
+  std::unique_lock lock(mutex_);
+  logged_.wait_for(lock, std::chrono::seconds(10), [&] { return requests_.size() >= at_least; });
   return requests_;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -16,14 +17,16 @@ class UpdateServer {
   explicit UpdateServer(const std::filesystem::path& root);
   ~UpdateServer();
   const std::string& base_url() const { return base_url_; }
-  // The paths asked for so far.
-  std::vector<std::string> requests();
+  // The paths asked for so far, once at least `at_least` have been logged (or after 10 s): the server logs
+  // a request before it answers, but the log line may still be on its way here.
+  std::vector<std::string> requests(std::size_t at_least = 0);
 
  private:
   std::unique_ptr<ChildPipes> child_;
   std::string base_url_;
   std::thread reader_;
   std::mutex mutex_;
+  std::condition_variable logged_;
   std::vector<std::string> requests_;
 };
 

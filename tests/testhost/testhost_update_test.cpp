@@ -76,7 +76,7 @@ TEST(TestHostUpdate, InstallsOnlyAVerifiedOfferOverTheGivenFile) {
     ASSERT_EQ(status, "ok") << offer.dump();
     EXPECT_EQ(offer["version"], "0.9.0");
     EXPECT_EQ(offer["currentVersion"], build_identity::version);
-    const std::string asked = server.requests().front();
+    const std::string asked = server.requests(1).front();
     EXPECT_TRUE(asked.starts_with("/updates/linux/") && asked.ends_with(std::string("/") + build_identity::version)) << asked;
     auto [installed, error] = host.ipc("plugin:updater|download_and_install", {{"rid", offer["rid"]}});
     if (tamper) {

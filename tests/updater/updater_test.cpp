@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 
 #include "core/app.hpp"
@@ -122,6 +123,47 @@ TEST_F(UpdaterTest, ChecksDownloadsVerifiesAndInstalls) {
   // The update server is sent no credential.
   for (const auto& request : server.received()) EXPECT_TRUE(request["authorization"].is_null()) << request;
   for (const auto& request : files.received()) EXPECT_TRUE(request["authorization"].is_null()) << request;
+}
+
+TEST_F(UpdaterTest, TakesTheFileInPiecesAndRefusesOneOverTheLimit) {
+  std::string program = "#!/bin/sh\n";
+  while (program.size() < 40000) program += "echo the new program, line " + std::to_string(program.size()) + "\n";
+  json pieces = json::array();
+  for (std::size_t at = 0; at < program.size(); at += 997)
+    pieces.push_back({{"data", program.substr(at, 997)}, {"delay", at % 7 == 0 ? 0.01 : 0}});
+  const json chunked = {{"status", 200}, {"chunks", pieces}};
+  const json whole = {{"status", 200}, {"body", program}};
+  struct Case {
+    const char* name;
+    json response;
+    bool prehashed;
+    std::size_t limit;
+    std::optional<std::string> error;
+  };
+  const std::string too_much = "the update server sent too much";
+  for (const Case& c : std::initializer_list<Case>{
+           {"prehashed, in many pieces", chunked, true, program.size(), std::nullopt},
+           {"legacy, in many pieces", chunked, false, program.size(), std::nullopt},
+           {"a length over the limit", whole, true, program.size() - 1, too_much},
+           {"no length, more than the limit", chunked, true, program.size() - 1, too_much},
+           {"cut off", json{{"status", 200}, {"chunks", pieces}, {"drop", true}}, true, program.size(),
+            "the download from the update server broke off"}}) {
+    test::write_file(dir_ / "quorvella", "old program");
+    test::FakeService files(json{{"/files/q", json::array({c.response})}});
+    const std::string signature = signer_.sign(program, c.prehashed);
+    test::FakeService server(json{{endpoint_path(), json::array({{{"status", 200}, {"body", release(files, signature).dump()}}})}});
+    UpdaterSettings limited = settings(server);
+    limited.max_download = c.limit;
+    Updater updater(limited);
+    Answer offer = call(updater, "check");
+    ASSERT_TRUE(offer.ok) << c.name << ": " << offer.value;
+    Answer installed = call(updater, "download_and_install", {{"rid", offer.value["rid"]}});
+    EXPECT_EQ(installed.ok ? std::nullopt : std::optional<std::string>(installed.value.get<std::string>()), c.error)
+        << c.name;
+    EXPECT_EQ(test::read_file(dir_ / "quorvella"), c.error ? "old program" : program) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), std::filesystem::directory_iterator()), 1)
+        << c.name << ": nothing beside the program file";
+  }
 }
 
 TEST_F(UpdaterTest, RefusesWhatDoesNotVerifyAndOffersNothingOld) {

@@ -21,6 +21,8 @@ struct HttpResponse::Transfer {
   long status = 0;
   std::multimap<std::string, std::string> headers;
   std::string pending;  // body bytes taken from curl and not yet handed out
+  const std::function<bool(std::string_view)>* take = nullptr;  // while set, body bytes go there instead
+  std::uint64_t received = 0;
   bool finished = false;
   CURLcode result = CURLE_OK;
 
@@ -86,8 +88,15 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<HttpResponse::Transfer*>(user)->pending.append(data, size * count);
-  return size * count;
+  auto& t = *static_cast<HttpResponse::Transfer*>(user);
+  const size_t length = size * count;
+  t.received += length;
+  if (!t.take) {
+    t.pending.append(data, length);
+  } else if (!(*t.take)(std::string_view(data, length))) {
+    return CURL_WRITEFUNC_ERROR;
+  }
+  return length;
 }
 
 CURLcode global_init() {
@@ -117,6 +126,30 @@ HttpResponse::Read HttpResponse::read_some(std::string& out) {
     t.pending.clear();
     return Read::data;
   }
+  return t.finished && t.result == CURLE_OK ? Read::end : Read::failed;
+}
+
+std::optional<std::uint64_t> HttpResponse::content_length() const {
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0)
+    return std::nullopt;
+  return static_cast<std::uint64_t>(length);
+}
+
+HttpResponse::Read HttpResponse::read_each(const std::function<bool(std::string_view)>& take) {
+  Transfer& t = *transfer_;
+  if (!t.pending.empty()) {
+    const bool taken = take(t.pending);
+    t.pending.clear();
+    if (!taken) return Read::failed;
+  }
+  t.take = &take;
+  for (;;) {
+    const std::uint64_t before = t.received;
+    const bool arrived = t.pump_until(Clock::now() + t.timeout, [&] { return t.received != before; });
+    if (t.finished || !arrived) break;
+  }
+  t.take = nullptr;
   return t.finished && t.result == CURLE_OK ? Read::end : Read::failed;
 }
 

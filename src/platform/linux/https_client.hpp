@@ -1,5 +1,7 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,8 +30,13 @@ class HttpResponse {
   long status() const;
   // The first header of that name (given in lower case), its value trimmed.
   std::optional<std::string> header(const std::string& lower_name) const;
+  // The body's length as the head gives it, when it does.
+  std::optional<std::uint64_t> content_length() const;
   // The next piece of the body into `out`; each wait for more is bounded by the client's time-out.
   Read read_some(std::string& out);
+  // Hands each piece of the rest of the body to `take` as it is received, with no copy between; `take`
+  // answering false ends the transfer, which then reads as failed. Each wait for more is bounded as above.
+  Read read_each(const std::function<bool(std::string_view)>& take);
   // The whole body, bounded as one wait; none when it fails.
   std::optional<std::string> read_all();
 
