@@ -1,7 +1,7 @@
-// Typing in a 50-page document (about 25,000 words) against an empty one, in the same run: the median time
-// from a key event to the frame after it, in Debian's Chromium. Builds bench/doc-typing (the Document editor
-// alone) and serves it with a stand-in for the two file commands it uses.
-// Usage: node bench/doc-typing.mjs [KEYS]   (from the repository root; uses frontend/node_modules)
+// Typing in a 50-page document (about 25,000 words) against an empty one, in the same run and in alternating
+// rounds: the median time from a key event to the frame after it, in Debian's Chromium. Builds
+// bench/doc-typing (the Document editor alone) and serves it with a stand-in for the two file commands it uses.
+// Usage: node bench/doc-typing.mjs [KEYS] [ROUNDS]   (from the repository root; uses frontend/node_modules)
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -11,6 +11,7 @@ import { extname, join } from 'node:path';
 const require = createRequire(new URL('../frontend/package.json', import.meta.url));
 const { chromium } = require('playwright-core');
 const keys = Number(process.argv[2] ?? 150);
+const rounds = Number(process.argv[3] ?? 5);
 const out = '/var/tmp/quorvella-doc-typing-bench';
 
 execFileSync(join('frontend/node_modules/.bin/vite'), ['build', '--config', 'bench/doc-typing/vite.config.mjs'], {
@@ -57,25 +58,41 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-async function typeInto(name) {
+async function open(name) {
   current = name;
   const page = await browser.newPage({ viewport: { width: 1200, height: 900 } });
   await page.goto(url);
   await page.waitForSelector('.editor-save.saved');
   await page.click('.ProseMirror');
   await page.keyboard.press('Control+End');
+  return { name, page, typed: 0, samples: [] };
+}
+// One round of keys; then the page's save after the pause is waited for, so it never runs beside the other's keys.
+async function typeRound(editor, count) {
+  const { page } = editor;
+  await page.bringToFront();
   await page.evaluate(() => (window.typingSamples.length = 0));
-  for (let i = 0; i < keys; i++) {
-    await page.keyboard.press(i % 12 === 11 ? 'Space' : 'KeyA');
+  for (let i = 0; i < count; i++) {
+    await page.keyboard.press(editor.typed++ % 12 === 11 ? 'Space' : 'KeyA');
     await page.waitForFunction((n) => window.typingSamples.length > n, i);
   }
-  const samples = await page.evaluate(() => window.typingSamples);
+  editor.samples.push(...(await page.evaluate(() => window.typingSamples)));
+  await page.waitForSelector('.editor-save.saved');
+}
+const empty = await open('empty');
+const large = await open('large');
+// The two alternate in rounds, so a change in the machine's load falls on both.
+for (let round = 0; round < rounds; round++) {
+  const count = Math.floor(keys / rounds) + (round < keys % rounds ? 1 : 0);
+  for (const editor of [empty, large]) await typeRound(editor, count);
+}
+async function result({ page, samples }) {
   const words = await page.evaluate(() => document.querySelector('.ProseMirror').textContent.split(/\s+/).length);
-  await page.close();
   return { medianMs: Math.round(median(samples) * 10) / 10, words };
 }
-const empty = await typeInto('empty');
-const large = await typeInto('large');
-console.log(JSON.stringify({ keys, empty, large, ratio: Math.round((large.medianMs / empty.medianMs) * 100) / 100 }));
+const emptyResult = await result(empty);
+const largeResult = await result(large);
+const ratio = Math.round((largeResult.medianMs / emptyResult.medianMs) * 100) / 100;
+console.log(JSON.stringify({ keys, rounds, empty: emptyResult, large: largeResult, ratio }));
 await browser.close();
 server.close();

@@ -2,7 +2,7 @@
 // python3-docx and converted by LibreOffice, the print window, and files that fail to load or to save.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, expect, test, vi } from 'vitest';
 import { PNG_DOT } from './documentFixtures';
@@ -135,6 +135,17 @@ print(json.dumps({
 }))
 `;
 
+// LibreOffice's PDF of a Word file; answers its path.
+function convertToPdf(docxPath: string): string {
+  const converted = join(root, 'pdf');
+  execFileSync(
+    'soffice',
+    [`-env:UserInstallation=file://${join(root, 'lo-profile')}`, '--headless', '--convert-to', 'pdf', '--outdir', converted, docxPath],
+    { stdio: 'ignore', timeout: 180_000 },
+  );
+  return join(converted, basename(docxPath).replace(/\.docx$/, '.pdf'));
+}
+
 test('Word export: python-docx reads the text, the table and the picture, and LibreOffice converts it', async () => {
   const page = await openDocuments({ 'Report.qvdoc': paragraphs('Intro paragraph', 'Closing paragraph') });
   const cells = await writeSampleDocument(page);
@@ -149,18 +160,46 @@ test('Word export: python-docx reads the text, the table and the picture, and Li
   // The picture shown is the workspace file's bytes.
   expect(read.pictures).toEqual([['image/png', PNG_DOT.toString('hex')]]);
 
-  const converted = join(root, 'pdf');
-  execFileSync(
-    'soffice',
-    [`-env:UserInstallation=file://${join(root, 'lo-profile')}`, '--headless', '--convert-to', 'pdf', '--outdir', converted, docxPath],
-    { stdio: 'ignore', timeout: 180_000 },
-  );
-  const pdf = join(converted, 'Report.pdf');
+  const pdf = convertToPdf(docxPath);
   const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
   for (const expected of ['Intro paragraph', 'Closing paragraph', ...cells]) expect(text).toContain(expected);
   // One picture (a transparency mask would be listed as "smask").
   const listed = execFileSync('pdfimages', ['-list', pdf], { encoding: 'utf8' }).trim().split('\n').slice(2);
   expect(listed.map((line) => line.trim().split(/\s+/)[2]).filter((type) => type === 'image')).toHaveLength(1);
+});
+
+// Columns given a width by dragging their edge keep it (`colwidth`), and the editor writes them as a column group.
+const RESIZED_TABLES: Array<Array<number | null>> = [
+  [240, null, null], // the first column resized
+  [150, 260, 120], // every column resized
+];
+const ROWS = ['head', 'row'];
+const cellText = (table: number, row: string, column: number) => `T${table + 1}${row}${'ABC'[column]}`;
+const resizedTable = (table: number, widths: Array<number | null>) => ({
+  type: 'table',
+  content: ROWS.map((row) => ({
+    type: 'tableRow',
+    content: widths.map((colwidth, column) => ({
+      type: row === 'head' ? 'tableHeader' : 'tableCell',
+      attrs: { colspan: 1, rowspan: 1, colwidth: colwidth === null ? null : [colwidth] },
+      content: [{ type: 'paragraph', content: [{ type: 'text', text: cellText(table, row, column) }] }],
+    })),
+  })),
+});
+
+test('Word export of tables with resized columns: python-docx and LibreOffice find all three columns', async () => {
+  const page = await openDocuments({ 'Widths.qvdoc': docFile({ type: 'doc', content: RESIZED_TABLES.map((w, i) => resizedTable(i, w)) }) });
+  await openEditor(page, 'Widths.qvdoc');
+  expect(await body(page).locator('colgroup').count()).toBe(RESIZED_TABLES.length);
+  await exportAs(page, 'Word (.docx)');
+  await toast(page).filter({ hasText: /^Exported Widths\.docx/ }).waitFor(POLL);
+
+  const docxPath = join(workspace, 'Widths.docx');
+  const read = JSON.parse(execFileSync('/usr/bin/python3', ['-c', READ_DOCX, docxPath], { encoding: 'utf8' }));
+  const expected = RESIZED_TABLES.map((_, table) => ROWS.map((row) => [0, 1, 2].map((column) => cellText(table, row, column))));
+  expect(read.tables).toEqual(expected);
+  const text = execFileSync('pdftotext', ['-raw', convertToPdf(docxPath), '-'], { encoding: 'utf8' });
+  for (const cell of expected.flat(2)) expect(text).toContain(cell);
 });
 
 // A file name an import can bring, with markup characters in it.

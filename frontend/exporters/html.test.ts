@@ -63,17 +63,31 @@ describe('htmlPage and printPage', () => {
 });
 
 describe('tablesForWord', () => {
+  const cells = (...attrs: string[]) => `<tbody><tr>${attrs.map((a, i) => `<td${a}>${'abc'[i]}</td>`).join('')}</tr></tbody>`;
   it.each([
     [
-      '<table style="min-width: 75px"><colgroup><col style="min-width: 25px"></colgroup><tbody><tr><td>a</td></tr></tbody></table>',
-      '<table><tbody><tr><td>a</td></tr></tbody></table>',
+      'no column resized',
+      `<table style="min-width: 75px"><colgroup><col style="min-width: 25px"><col style="min-width: 25px"></colgroup>${cells('', '')}</table>`,
+      `<table>${cells('', '')}</table>`,
     ],
     [
-      '<table style="width: 600px"><colgroup><col style="width: 200px"></colgroup><tbody><tr><td>a</td></tr></tbody></table>',
-      '<table style="width: 600px"><colgroup><col style="width: 200px"></colgroup><tbody><tr><td>a</td></tr></tbody></table>',
+      'the first of three resized',
+      `<table style="min-width: 290px"><colgroup><col style="width: 240px"><col style="min-width: 25px"><col style="min-width: 25px"></colgroup>${cells(' colwidth="240"', '', '')}</table>`,
+      `<table>${cells(' colwidth="240" style="width: 240px;"', '', '')}</table>`,
     ],
-    ['<p style="min-width: 5px">text</p>', '<p style="min-width: 5px">text</p>'],
-  ])('%s', (html, expected) => {
+    [
+      'every column resized',
+      `<table style="width: 300px"><colgroup><col style="width: 200px"><col style="width: 100px"></colgroup>${cells(' colwidth="200"', ' colwidth="100"')}</table>`,
+      `<table style="width: 300px">${cells(' colwidth="200" style="width: 200px;"', ' colwidth="100" style="width: 100px;"')}</table>`,
+    ],
+    [
+      'a cell over two resized columns, and one over a resized and an unresized one',
+      `<table>${cells(' colspan="2" colwidth="100,120"', ' colspan="2" colwidth="80,0"')}</table>`,
+      `<table>${cells(' colspan="2" colwidth="100,120" style="width: 220px;"', ' colspan="2" colwidth="80,0"')}</table>`,
+    ],
+    ['a header cell', `<table>${cells(' colwidth="90"').replace(/td/g, 'th')}</table>`, `<table>${cells(' colwidth="90" style="width: 90px;"').replace(/td/g, 'th')}</table>`],
+    ['no table', '<p style="min-width: 5px">text</p>', '<p style="min-width: 5px">text</p>'],
+  ])('%s', (_name, html, expected) => {
     expect(tablesForWord(html)).toBe(expected);
   });
 });

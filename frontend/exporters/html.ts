@@ -40,17 +40,22 @@ export function printPage(html: string, title: string): string {
   );
 }
 
-// The editor gives each table and column a `min-width` of its smallest size. The Word writer takes the
-// table's as its width (LibreOffice then squeezes the table to it) and makes a second column grid from a
-// `<colgroup>`, which LibreOffice reads as a column too many, losing the first. Widths of a resized table stay.
+// The editor gives each table a `min-width` of its smallest size, which the Word writer takes as its width
+// (LibreOffice then squeezes the table to it). The writer takes no width from a `<colgroup>` but makes a second
+// column grid of it, which LibreOffice reads as a column too many, losing the first. So column groups go, and a
+// resized column's width (`colwidth`, one for each column a cell spans) goes on its cells, where the writer
+// takes it.
 export function tablesForWord(html: string): string {
   const doc = parse(html);
-  for (const element of doc.body.querySelectorAll<HTMLElement>('table[style], col[style]')) {
-    element.style.removeProperty('min-width');
-    if (element.style.length === 0) element.removeAttribute('style');
+  for (const table of doc.body.querySelectorAll<HTMLElement>('table[style]')) {
+    table.style.removeProperty('min-width');
+    if (table.style.length === 0) table.removeAttribute('style');
   }
-  for (const group of doc.body.querySelectorAll('colgroup'))
-    if (![...group.children].some((col) => col.hasAttribute('style') || col.hasAttribute('width'))) group.remove();
+  for (const group of doc.body.querySelectorAll('colgroup')) group.remove();
+  for (const cell of doc.body.querySelectorAll<HTMLElement>('td[colwidth], th[colwidth]')) {
+    const widths = (cell.getAttribute('colwidth') ?? '').split(',').map(Number);
+    if (widths.every((width) => width > 0)) cell.style.width = `${widths.reduce((sum, width) => sum + width, 0)}px`;
+  }
   return doc.body.innerHTML;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -143,36 +144,151 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   EXPECT_EQ(date["kept"], "2027-10-31");
 }
 
-// The editors' needs of the shell: an empty window the page fills and prints (here to a PDF file, without the
-// dialog), and a close that waits for the page's waiting saves, two seconds at most.
-TEST(WindowSmoke, PrintsAnEmptyWindowAndWritesWaitingSavesAtClose) {
-  for (const auto& [flush_ms, written] : {std::pair{300, true}, std::pair{6000, false}}) {
-    SCOPED_TRACE(flush_ms);
-    WindowSession session;
-    const fs::path ws = session.home / "ws";
-    fs::create_directories(ws);
-    const fs::path config = session.home / ".config" / build_identity::identifier;
-    fs::create_directories(config);
-    test::write_file(config / "config.json", json({{"workspaceDir", ws.string()}, {"setupComplete", true}, {"lastSeenVersion", build_identity::version}}).dump());
-    const fs::path pdf = session.home / "printed.pdf";
+// Percent-encoded as the page's encodeURIComponent does.
+std::string uri_component(const std::string& text) {
+  static const std::string kept = "-_.!~*'()";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) || kept.find(static_cast<char>(c)) != std::string::npos) {
+      out += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      out += escaped;
+    }
+  }
+  return out;
+}
 
-    const auto [out, status] = run_and_read(session.prefix() + "timeout 90 " QUORVELLA_EDITOR_WINDOW_SMOKE " " +
+// A 1×1 PNG.
+const std::string kPngDot = std::string(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+    "\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63\xfc\xcf\xc0\x50"
+    "\x0f\x00\x04\x85\x01\x80\x84\xa9\x8c\x21\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    70);
+
+const std::vector<std::vector<std::string>> kCells = {{"H1", "H2", "H3"}, {"A1", "A2", "A3"}, {"B1", "B2", "B3"}};
+
+// Essay.qvdoc with two paragraphs, a 3×3 table and the picture dot.png beside it, its address as the window's
+// page makes it.
+void write_essay(const fs::path& ws) {
+  json rows = json::array();
+  for (const auto& row : kCells) {
+    json cells = json::array();
+    for (const auto& text : row)
+      cells.push_back({{"type", "tableCell"},
+                       {"content", json::array({{{"type", "paragraph"},
+                                                 {"content", json::array({{{"type", "text"}, {"text", text}}})}}})}});
+    rows.push_back({{"type", "tableRow"}, {"content", cells}});
+  }
+  const auto paragraph = [](const std::string& text) {
+    return json{{"type", "paragraph"}, {"content", json::array({{{"type", "text"}, {"text", text}}})}};
+  };
+  const std::string picture = "asset://localhost/" + uri_component((ws / "dot.png").string());
+  const json doc = {{"type", "doc"},
+                    {"content", json::array({paragraph("Written in the window"), {{"type", "table"}, {"content", rows}},
+                                             {{"type", "image"}, {"attrs", {{"src", picture}}}},
+                                             paragraph("Closing line")})}};
+  test::write_file(ws / "dot.png", kPngDot);
+  test::write_file(ws / "Essay.qvdoc", json({{"kind", "quorvella/doc"}, {"v", 1}, {"doc", doc}}).dump(2));
+}
+
+// The Word file as python3-docx reads it: paragraphs with text, table cells, and each picture's type and bytes.
+const char* kReadDocx = R"PY(
+import docx, json, sys
+d = docx.Document(sys.argv[1])
+print(json.dumps({
+  "paragraphs": [p.text for p in d.paragraphs if p.text],
+  "tables": [[[c.text for c in row.cells] for row in t.rows] for t in d.tables],
+  "pictures": [
+    [part.content_type, part.blob.hex()]
+    for part in (d.part.related_parts[s._inline.graphic.graphicData.pic.blipFill.blip.embed] for s in d.inline_shapes)
+  ],
+}))
+)PY";
+
+std::string hex(const std::string& bytes) {
+  std::string out;
+  char digits[3];
+  for (const unsigned char c : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", c);
+    out += digits;
+  }
+  return out;
+}
+
+struct EditorSmoke {
+  WindowSession session;
+  fs::path ws = session.home / "ws";
+  fs::path pdf = session.home / "printed.pdf";
+  json exports;
+  std::string print;
+
+  // Runs the probe on Essay.qvdoc: the three exports from the Document editor, then a close with a save that
+  // takes `flush_ms` to write.
+  explicit EditorSmoke(int flush_ms) {
+    fs::create_directories(ws);
+    finish_first_run(session, ws);
+    write_essay(ws);
+    const auto [out, status] = run_and_read(session.prefix() + "timeout 180 " QUORVELLA_EDITOR_WINDOW_SMOKE " " +
                                             pdf.string() + " " + std::to_string(flush_ms) + " 2>/dev/null");
     EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("QUORVELLA_EDITOR_SMOKE {\"print\": \"printed\""), std::string::npos) << out;
-    const auto [text, converted] = run_and_read("pdftotext " + pdf.string() + " - 2>/dev/null");
-    EXPECT_EQ(converted, 0);
-    EXPECT_NE(text.find("Printed from the editor"), std::string::npos) << text;
-    EXPECT_EQ(fs::exists(ws / "flushed.txt"), written);
-    if (written) {
-      EXPECT_EQ(test::read_file(ws / "flushed.txt"), "written at close");
+    const auto at = out.find("QUORVELLA_EDITOR_SMOKE {");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no probe result: " << out;
+      return;
     }
-    // Printing writes nothing into the workspace (the views' data folder aside).
-    const auto entries = std::count_if(fs::directory_iterator(ws), fs::directory_iterator(),
-                                       [](const fs::directory_entry& e) { return e.path().filename() != ".quorvella"; });
-    EXPECT_EQ(entries, written ? 1 : 0);
-    EXPECT_TRUE(!fs::exists(ws / ".quorvella") || fs::is_empty(ws / ".quorvella")) << "the views write no data file";
+    const json result = json::parse(out.substr(at + 23, out.find('\n', at) - at - 23));
+    exports = result["exports"];
+    print = result["print"];
   }
+};
+
+// The Document editor's three exports in the real window, under the page's policy: the Word file carries the
+// text, the table and the picture (handed over as its bytes, since the writer may fetch no local file), the web
+// page its title and text, and printing goes through an empty window the page fills (here to a PDF file, without
+// the dialog). At close the window waits for the page's waiting save.
+TEST(WindowSmoke, DocumentEditorExportsWordWebPageAndPrintAndWritesAWaitingSaveAtClose) {
+  EditorSmoke smoke(300);
+  EXPECT_EQ(smoke.exports, json({{"docx", "Exported Essay.docx"}, {"html", "Exported Essay.html"}}));
+  EXPECT_EQ(smoke.print, "printed");
+
+  const fs::path script = smoke.session.home / "read_docx.py";
+  test::write_file(script, kReadDocx);
+  // Debian's interpreter, which has python3-docx.
+  const auto [read, read_status] =
+      run_and_read("/usr/bin/python3 " + script.string() + " " + (smoke.ws / "Essay.docx").string());
+  ASSERT_EQ(read_status, 0) << read;
+  const json docx = json::parse(read);
+  EXPECT_EQ(docx["paragraphs"], json({"Written in the window", "Closing line"}));
+  EXPECT_EQ(docx["tables"], json::array({kCells}));
+  EXPECT_EQ(docx["pictures"], json::array({{"image/png", hex(kPngDot)}}));
+
+  const std::string page = test::read_file(smoke.ws / "Essay.html");
+  EXPECT_NE(page.find("<title>Essay.qvdoc</title>"), std::string::npos) << page;
+  for (const auto& text : {"<p>Written in the window</p>", "<p>A2</p>", "<p>Closing line</p>"})
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+
+  const auto [printed, converted] = run_and_read("pdftotext " + smoke.pdf.string() + " - 2>/dev/null");
+  EXPECT_EQ(converted, 0);
+  for (const auto& text : {"Written in the window", "B3", "Closing line"})
+    EXPECT_NE(printed.find(text), std::string::npos) << printed;
+
+  EXPECT_EQ(test::read_file(smoke.ws / "flushed.txt"), "written at close");
+  // The exports beside the document, which opening left as it was; the views write no data file.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(smoke.ws))
+    if (entry.path().filename() != ".quorvella") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Essay.docx", "Essay.html", "Essay.qvdoc", "dot.png", "flushed.txt"}));
+  EXPECT_TRUE(!fs::exists(smoke.ws / ".quorvella") || fs::is_empty(smoke.ws / ".quorvella"));
+}
+
+// A save that takes longer than two seconds is cut: the window closes without it.
+TEST(WindowSmoke, ClosesWithoutASaveThatHangs) {
+  EditorSmoke smoke(6000);
+  EXPECT_EQ(smoke.print, "printed");
+  EXPECT_FALSE(fs::exists(smoke.ws / "flushed.txt"));
 }
 
 // The page's path of pdf.js's worker in the page's build, or nothing when the page reads no PDFs.
