@@ -300,8 +300,6 @@ std::string pdf_worker_path() {
   return "";
 }
 
-// If the worker cannot start, pdf.js silently runs it on the page's own thread, which freezes the window on
-// a long PDF: the worker must start in WebKitGTK, as a module worker from the app's origin, under its policy.
 // The help's "Copy" clicked with a real pointer event fills the display's clipboard, read back by another
 // process.
 TEST(WindowSmoke, HelpCopyFillsTheClipboard) {
@@ -328,6 +326,8 @@ TEST(WindowSmoke, HelpCopyFillsTheClipboard) {
   EXPECT_EQ(r["clipboard"], "npm install -g @anthropic-ai/claude-code");
 }
 
+// If the worker cannot start, pdf.js silently runs it on the page's own thread, which freezes the window on
+// a long PDF: the worker must start in WebKitGTK, as a module worker from the app's origin, under its policy.
 TEST(WindowSmoke, PdfWorkerStartsAsAModuleWorker) {
   const std::string worker = pdf_worker_path();
   if (worker.empty()) GTEST_SKIP() << "the page's build holds no PDF reader";
