@@ -128,16 +128,17 @@ TEST(TestHostBounds, LocalFilesAreStreamedInEveryRange) {
     EXPECT_NE(got.head.find("Content-Type: video/mp4"), std::string::npos) << c.range;
   }
 
-  const std::uint64_t gib = 1024ull * 1024 * 1024;
+  // Under a sanitizer, which measures no peak, a smaller file still shows three whole answers side by side.
+  const std::uint64_t size = (kPeakMemoryMeasurable ? 1024ull : 64ull) * 1024 * 1024;
   const auto video = host.workspace() / "lecture.mp4";
-  make_sparse_file(video, gib, "head");
+  make_sparse_file(video, size, "head");
   const long idle = host.status_field("VmHWM");
   std::vector<std::future<Fetched>> three;
   for (int i = 0; i < 3; ++i) three.push_back(std::async(std::launch::async, [&] { return fetch_counted(asset_url(host, video)); }));
   for (auto& one : three) {
     Fetched got = one.get();
     EXPECT_EQ(got.status, 200);
-    EXPECT_EQ(got.bytes, gib);
+    EXPECT_EQ(got.bytes, size);
     EXPECT_EQ(got.first_bytes.substr(0, 4), "head");
   }
   Fetched tail = fetch_counted(asset_url(host, video), "-5");
