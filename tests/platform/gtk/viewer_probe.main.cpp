@@ -39,8 +39,11 @@ const video = document.createElement('video');
 video.preload = 'auto';
 video.src = media('clip.webm');
 document.body.appendChild(video);
+// The size can come after the first frame's data on a busy machine: "resize" tells it then.
 out.videoWidth = await within(new Promise((r) => {
-  video.addEventListener('loadeddata', () => r(video.videoWidth), { once: true });
+  const sized = () => video.videoWidth > 0 && r(video.videoWidth);
+  video.addEventListener('loadeddata', sized);
+  video.addEventListener('resize', sized);
   video.addEventListener('error', () => r('error ' + (video.error && video.error.code)), { once: true });
 }), 15000);
 video.remove();
