@@ -8,7 +8,6 @@
 #include <string>
 
 #include "base/json.hpp"
-#include "build_identity.hpp"
 #include "support/temp_dir.hpp"
 #include "window_session.hpp"
 
@@ -144,13 +143,7 @@ TEST(ViewerWindow, FilesDraggedOntoTheWindowLandInTheFolderShown) {
   fs::create_directories(workspace / "Week 2");
   test::write_file(files / "outline.txt", "outline\n");
   test::write_file(files / "slides.md", "# Slides\n");
-  fs::create_directories(session.home / ".config/app.quorvella.desktop");
-  test::write_file(session.home / ".config/app.quorvella.desktop/config.json",
-                   json{{"setupComplete", true},
-                        {"tutorialComplete", true},
-                        {"lastSeenVersion", build_identity::version},
-                        {"workspaceDir", workspace.string()}}
-                       .dump());
+  finish_first_run(session, workspace);
   const std::string command = session.prefix() + "timeout 170 " QUORVELLA_DROP_UNDER_XVFB " " QUORVELLA_DROP_PROBE " "
                               QUORVELLA_DRAG_SOURCE " 'Week 2' " + (files / "outline.txt").string() + " " +
                               (files / "slides.md").string();

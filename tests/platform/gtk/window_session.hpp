@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "base/json.hpp"
+#include "build_identity.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qv {
@@ -35,6 +37,20 @@ struct WindowSession {
   // A display of its own, for a window driven by pointer events that no other test's window may catch.
   std::string private_display_prefix() const { return environment() + "xvfb-run -a -s '-screen 0 1600x1000x24' "; }
 };
+
+// A settings file with the first run done, so the window shows the tabs over `workspace`; `more` adds or
+// replaces settings.
+inline void finish_first_run(const WindowSession& session, const fs::path& workspace,
+                             const json& more = json::object()) {
+  const fs::path config = session.home / ".config" / build_identity::identifier / "config.json";
+  fs::create_directories(config.parent_path());
+  json settings = {{"workspaceDir", workspace.string()},
+                   {"setupComplete", true},
+                   {"tutorialComplete", true},
+                   {"lastSeenVersion", build_identity::version}};
+  settings.update(more);
+  test::write_file(config, settings.dump());
+}
 
 // Runs a command and answers its standard output and exit status.
 inline std::pair<std::string, int> run_and_read(const std::string& command) {

@@ -24,17 +24,6 @@ namespace qv {
 namespace {
 namespace fs = std::filesystem;
 
-// A settings file with the first run done, so the window shows the tabs over `workspace`.
-void finish_first_run(const WindowSession& session, const fs::path& workspace) {
-  const fs::path config = session.home / ".config" / build_identity::identifier / "config.json";
-  fs::create_directories(config.parent_path());
-  test::write_file(config, json({{"workspaceDir", workspace.string()},
-                                 {"setupComplete", true},
-                                 {"tutorialComplete", true},
-                                 {"lastSeenVersion", build_identity::version}})
-                               .dump());
-}
-
 std::string local_date_key() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -305,16 +294,8 @@ std::string pdf_worker_path() {
 TEST(WindowSmoke, HelpCopyFillsTheClipboard) {
   WindowSession session;
   test::TempDir files;
-  const fs::path config = session.home / ".config" / build_identity::identifier / "config.json";
-  fs::create_directories(config.parent_path());
   fs::create_directories(files / "workspace");
-  test::write_file(config, json({{"workspaceDir", (files / "workspace").string()},
-                                 {"setupComplete", true},
-                                 {"tutorialComplete", true},
-                                 {"terminalEnabled", true},
-                                 {"terminalNoticeSeen", true},
-                                 {"lastSeenVersion", build_identity::version}})
-                               .dump());
+  finish_first_run(session, files / "workspace", {{"terminalEnabled", true}, {"terminalNoticeSeen", true}});
   const auto [out, status] =
       run_and_read(session.private_display_prefix() + "timeout 120 " QUORVELLA_COPY_PROBE " 2>/dev/null");
   EXPECT_EQ(status, 0) << out;
@@ -356,16 +337,8 @@ json scores_results(const WindowSession& session, const char* mode) {
 TEST(WindowSmoke, BestScoreSurvivesAnImmediateClose) {
   WindowSession session;
   const fs::path workspace = session.home / "Documents/Quorvella";
-  const fs::path settings = session.home / ".config" / build_identity::identifier;
   fs::create_directories(workspace);
-  fs::create_directories(settings);
-  test::write_file(settings / "config.json",
-                   json({{"workspaceDir", workspace.string()},
-                         {"setupComplete", true},
-                         {"tutorialComplete", true},
-                         {"lastSeenVersion", build_identity::version},
-                         {"arcadeGame", "dodge"}})
-                       .dump());
+  finish_first_run(session, workspace, {{"arcadeGame", "dodge"}});
 
   const json played = scores_results(session, "play");
   ASSERT_TRUE(played["final"].is_string()) << played.dump();

@@ -71,14 +71,8 @@ struct UpdateRun {
                          {"signature", signature}};
     put(root / "updates" / "linux" / machine() / build_identity::version, record.dump());
 
-    const fs::path config = session.home / ".config" / build_identity::identifier / "config.json";
-    fs::create_directories(config.parent_path());
     fs::create_directories(files / "workspace");
-    test::write_file(config, json({{"workspaceDir", (files / "workspace").string()},
-                                   {"setupComplete", true},
-                                   {"tutorialComplete", true},
-                                   {"lastSeenVersion", build_identity::version}})
-                                 .dump());
+    finish_first_run(session, files / "workspace");
     const std::string command = session.prefix() + "timeout 360 " + program.string() + " --update-endpoint " +
                                 server.base_url() + "/updates/{{target}}/{{arch}}/{{current_version}}" +
                                 " --update-pubkey " + key.public_key_setting() + " --update-ca " +
