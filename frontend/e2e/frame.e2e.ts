@@ -80,6 +80,22 @@ describe('the start page', () => {
   });
 });
 
+describe('the background art', () => {
+  test('its globe and stars turn while the window has the focus and hold still while it is in the background', async () => {
+    const { page } = await open(SHELL);
+    await page.locator('.bg-globe').waitFor();
+    const states = () =>
+      page.evaluate(() => [...document.querySelectorAll('.bg-art > *')].flatMap((art) => art.getAnimations().map((a) => a.playState)));
+    const after = async (event: 'focus' | 'blur') => {
+      await page.evaluate((name) => window.dispatchEvent(new Event(name)), event);
+      return states();
+    };
+    expect(await after('focus')).toEqual(Array(4).fill('running'));
+    expect(await after('blur')).toEqual(Array(4).fill('paused'));
+    expect(await after('focus')).toEqual(Array(4).fill('running'));
+  });
+});
+
 describe('the first-run gate', () => {
   test('the wizard fills the page until setup is complete, then the shell mounts every page', async () => {
     const { page } = await open({ setupComplete: false, tutorialComplete: true });

@@ -1,10 +1,13 @@
 import { MastheadGlobe } from './MastheadGlobe';
 import { MastheadStar } from './MastheadStar';
+import { useWindowActive } from './useWindowActive';
 
-// Decoration behind the shell; placed and animated by the style sheet.
+// Decoration behind the shell; placed and animated by the style sheet. Its animations redraw the window on every
+// frame, so they hold still while the window is in the background.
 export function BackgroundArt() {
+  const active = useWindowActive();
   return (
-    <div className="bg-art" aria-hidden="true">
+    <div className={active ? 'bg-art' : 'bg-art bg-art-still'} aria-hidden="true">
       <div className="bg-grid" />
       <div className="bg-wash bg-wash-blue" />
       <div className="bg-wash bg-wash-red" />
