@@ -1,22 +1,11 @@
 // Typing in a 50-page document (about 25,000 words) against an empty one, in the same run and in alternating
 // rounds: the median time from a key event to the frame after it, in Debian's Chromium. Builds
-// bench/doc-typing (the Document editor alone) and serves it with a stand-in for the two file commands it uses.
+// bench/editor-typing with the Document editor and serves it with a stand-in for the two file commands it uses.
 // Usage: node bench/doc-typing.mjs [KEYS] [ROUNDS]   (from the repository root; uses frontend/node_modules)
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
-import { extname, join } from 'node:path';
+import { median, startEditorBench } from './editor-typing/server.mjs';
 
-const require = createRequire(new URL('../frontend/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
 const keys = Number(process.argv[2] ?? 150);
 const rounds = Number(process.argv[3] ?? 5);
-const out = '/var/tmp/quorvella-doc-typing-bench';
-
-execFileSync(join('frontend/node_modules/.bin/vite'), ['build', '--config', 'bench/doc-typing/vite.config.mjs'], {
-  stdio: 'inherit',
-});
 
 const WORDS = 'the student wrote careful notes about cells energy markets rivers poems proofs and history'.split(' ');
 function largeDoc() {
@@ -35,33 +24,10 @@ const files = {
   empty: JSON.stringify({ kind: 'quorvella/doc', v: 1, doc: { type: 'doc', content: [{ type: 'paragraph' }] } }),
   large: JSON.stringify(largeDoc()),
 };
-let current = 'empty';
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
-const server = createServer((request, response) => {
-  if (request.url.startsWith('/ipc/')) {
-    const command = decodeURIComponent(request.url.slice(5));
-    response.setHeader('X-Quorvella-Status', 'ok');
-    response.end(command === 'read_text_file' ? JSON.stringify(files[current]) : 'null');
-    return;
-  }
-  const path = join(out, request.url === '/' ? 'index.html' : request.url.split('?')[0]);
-  try {
-    response.setHeader('Content-Type', types[extname(path)] ?? 'application/octet-stream');
-    response.end(readFileSync(path));
-  } catch {
-    response.statusCode = 404;
-    response.end();
-  }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const bench = await startEditorBench('qvdoc', files);
 async function open(name) {
-  current = name;
-  const page = await browser.newPage({ viewport: { width: 1200, height: 900 } });
-  await page.goto(url);
+  const page = await bench.browser.newPage({ viewport: { width: 1200, height: 900 } });
+  await page.goto(bench.show(name));
   await page.waitForSelector('.editor-save.saved');
   await page.click('.ProseMirror');
   await page.keyboard.press('Control+End');
@@ -94,5 +60,4 @@ const emptyResult = await result(empty);
 const largeResult = await result(large);
 const ratio = Math.round((largeResult.medianMs / emptyResult.medianMs) * 100) / 100;
 console.log(JSON.stringify({ keys, rounds, empty: emptyResult, large: largeResult, ratio }));
-await browser.close();
-server.close();
+await bench.close();

@@ -1,21 +1,10 @@
 // Typing in the "Title" field of a graph with 4 equations at 2000 samples against the template bar chart, in
 // the same run: the median time from a key event to the frame after it, in Debian's Chromium. Builds
-// bench/graph-typing (the Graph editor alone) and serves it with a stand-in for the two file commands it uses.
+// bench/editor-typing with the Graph editor and serves it with a stand-in for the two file commands it uses.
 // Usage: node bench/graph-typing.mjs [KEYS]   (from the repository root; uses frontend/node_modules)
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
-import { extname, join } from 'node:path';
+import { median, percentile, startEditorBench } from './editor-typing/server.mjs';
 
-const require = createRequire(new URL('../frontend/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
 const keys = Number(process.argv[2] ?? 150);
-const out = '/var/tmp/quorvella-graph-typing-bench';
-
-execFileSync(join('frontend/node_modules/.bin/vite'), ['build', '--config', 'bench/graph-typing/vite.config.mjs'], {
-  stdio: 'inherit',
-});
 
 const files = {
   bar: JSON.stringify({}),
@@ -33,34 +22,10 @@ const files = {
     },
   }),
 };
-let current = 'bar';
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
-const server = createServer((request, response) => {
-  if (request.url.startsWith('/ipc/')) {
-    const command = decodeURIComponent(request.url.slice(5));
-    response.setHeader('X-Quorvella-Status', 'ok');
-    response.end(command === 'read_text_file' ? JSON.stringify(files[current]) : 'null');
-    return;
-  }
-  const path = join(out, request.url === '/' ? 'index.html' : request.url.split('?')[0]);
-  try {
-    response.setHeader('Content-Type', types[extname(path)] ?? 'application/octet-stream');
-    response.end(readFileSync(path));
-  } catch {
-    response.statusCode = 404;
-    response.end();
-  }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.floor(values.length * p)];
+const bench = await startEditorBench('qvgraph', files);
 async function typeInto(name) {
-  current = name;
-  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  await page.goto(url);
+  const page = await bench.browser.newPage({ viewport: { width: 1400, height: 900 } });
+  await page.goto(bench.show(name));
   await page.waitForSelector('.editor-save.saved');
   await page.waitForSelector('.graph-canvas canvas');
   const points = await page.evaluate(() => document.querySelectorAll('.expr-row input[aria-label^="Equation"]').length);
@@ -78,5 +43,4 @@ async function typeInto(name) {
 const bar = await typeInto('bar');
 const equations = await typeInto('equations');
 console.log(JSON.stringify({ keys, bar, equations, ratio: Math.round((equations.medianMs / bar.medianMs) * 100) / 100 }));
-await browser.close();
-server.close();
+await bench.close();

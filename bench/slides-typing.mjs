@@ -1,22 +1,11 @@
 // Typing in the "X" field of a box on a 60-slide deck (5 elements each) against a 1-slide deck, in the same
 // run: the median time from a key event to the frame after it, in Debian's Chromium. Builds
-// bench/slides-typing (the Slideshow editor alone) and serves it with a stand-in for the two file commands.
+// bench/editor-typing with the Slideshow editor and serves it with a stand-in for the two file commands.
 // Usage: node bench/slides-typing.mjs [KEYS] [ROUNDS]   (from the repository root; uses frontend/node_modules)
-import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
-import { extname, join } from 'node:path';
+import { median, startEditorBench } from './editor-typing/server.mjs';
 
-const require = createRequire(new URL('../frontend/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
 const keys = Number(process.argv[2] ?? 120);
 const rounds = Number(process.argv[3] ?? 2);
-const out = '/var/tmp/quorvella-slides-typing-bench';
-
-execFileSync(join('frontend/node_modules/.bin/vite'), ['build', '--config', 'bench/slides-typing/vite.config.mjs'], {
-  stdio: 'inherit',
-});
 
 let next = 0;
 const id = () => `00000000-0000-4000-8000-${String((next += 1)).padStart(12, '0')}`;
@@ -35,35 +24,12 @@ function slide(n) {
 }
 const deckOf = (count) => JSON.stringify({ kind: 'quorvella/slides', v: 1, size: { w: 960, h: 540 }, slides: Array.from({ length: count }, (_, n) => slide(n)) });
 const files = { one: deckOf(1), sixty: deckOf(60) };
-let current = 'one';
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
-const server = createServer((request, response) => {
-  if (request.url.startsWith('/ipc/')) {
-    const command = decodeURIComponent(request.url.slice(5));
-    response.setHeader('X-Quorvella-Status', 'ok');
-    response.end(command === 'read_text_file' ? JSON.stringify(files[current]) : 'null');
-    return;
-  }
-  const path = join(out, request.url === '/' ? 'index.html' : request.url.split('?')[0]);
-  try {
-    response.setHeader('Content-Type', types[extname(path)] ?? 'application/octet-stream');
-    response.end(readFileSync(path));
-  } catch {
-    response.statusCode = 404;
-    response.end();
-  }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const bench = await startEditorBench('qvslides', files);
 // Selects the third element (the rectangle) of the first slide and types into X: two digits, then two
 // Backspaces (the last leaves the field empty, which keeps the value), so the box moves on three keys of four.
 async function typeInto(name) {
-  current = name;
-  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  await page.goto(url);
+  const page = await bench.browser.newPage({ viewport: { width: 1400, height: 900 } });
+  await page.goto(bench.show(name));
   await page.waitForSelector('.editor-save.saved');
   await page.locator('.slide-stage .slide-el').nth(2).dispatchEvent('mousedown');
   const x = page.locator('.slide-props input[type=number]').first();
@@ -83,5 +49,4 @@ for (let round = 1; round <= rounds; round++) {
   const sixty = await typeInto('sixty');
   console.log(JSON.stringify({ round, keys, one, sixty, ratio: Math.round((sixty.medianMs / one.medianMs) * 100) / 100 }));
 }
-await browser.close();
-server.close();
+await bench.close();

@@ -1,4 +1,5 @@
 import { fileURLToPath } from 'node:url';
+import { nodePolyfills } from '../../frontend/node_modules/vite-plugin-node-polyfills/dist/index.js';
 import { defineConfig } from '../../frontend/node_modules/vite/dist/node/index.js';
 
 const modules = fileURLToPath(new URL('../../frontend/node_modules/', import.meta.url));
@@ -7,7 +8,13 @@ const modules = fileURLToPath(new URL('../../frontend/node_modules/', import.met
 export default defineConfig({
   root: fileURLToPath(new URL('.', import.meta.url)),
   esbuild: { jsx: 'automatic' },
+  plugins: [
+    nodePolyfills({
+      include: ['buffer', 'crypto', 'events', 'fs', 'http', 'https', 'path', 'punycode', 'stream', 'url', 'util', 'zlib'],
+      globals: { Buffer: true, global: true, process: true },
+    }),
+  ],
   resolve: { alias: [{ find: /^(react|react-dom)(\/.*)?$/, replacement: `${modules}$1$2` }] },
-  build: { outDir: '/var/tmp/quorvella-graph-typing-bench', emptyOutDir: true, chunkSizeWarningLimit: 8000 },
+  build: { outDir: '/var/tmp/quorvella-editor-typing-bench', emptyOutDir: true, chunkSizeWarningLimit: 8000 },
   logLevel: 'warn',
 });
