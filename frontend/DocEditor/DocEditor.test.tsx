@@ -1,7 +1,7 @@
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, configure, fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { FileEntry } from '../index/shared/backendApi';
 import { backendApi } from '../index/shared/backendApi';
+import { openEditorOn, written } from '../index/shared/testing/editorOnFile';
 import { DocEditor } from './DocEditor';
 
 // The editor's first mount is slow on a loaded machine.
@@ -13,25 +13,9 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const node: FileEntry = {
-  name: 'Essay.qvdoc',
-  rel_path: 'notes/Essay.qvdoc',
-  is_dir: false,
-  ext: 'qvdoc',
-  size: 0,
-  modified: null,
-  children: null,
-};
-
-function open(read: () => Promise<string>) {
-  vi.spyOn(backendApi, 'readTextFile').mockImplementation(read);
-  const write = vi.spyOn(backendApi, 'writeTextFile').mockResolvedValue(null);
-  const view = render(<DocEditor node={node} workspaceDir="/ws" onBack={() => {}} />);
-  return { write, view };
-}
+const open = (read: () => Promise<string>) => openEditorOn(DocEditor, 'notes/Essay.qvdoc', read);
 
 const indicator = () => document.querySelector('.editor-save')!;
-const written = (write: ReturnType<typeof open>['write'], call = 0) => JSON.parse(write.mock.calls[call][1]);
 
 describe('DocEditor', () => {
   it('opens, saves once after a pause, and once more on close', async () => {

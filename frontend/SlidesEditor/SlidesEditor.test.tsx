@@ -1,7 +1,6 @@
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, configure, fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { FileEntry } from '../index/shared/backendApi';
-import { backendApi } from '../index/shared/backendApi';
+import { openEditorOn, written } from '../index/shared/testing/editorOnFile';
 import { SlidesEditor } from './SlidesEditor';
 
 configure({ asyncUtilTimeout: 15_000 });
@@ -12,25 +11,9 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const node: FileEntry = {
-  name: 'Talk.qvslides',
-  rel_path: 'talks/Talk.qvslides',
-  is_dir: false,
-  ext: 'qvslides',
-  size: 0,
-  modified: null,
-  children: null,
-};
-
-function open(read: () => Promise<string>) {
-  vi.spyOn(backendApi, 'readTextFile').mockImplementation(read);
-  const write = vi.spyOn(backendApi, 'writeTextFile').mockResolvedValue(null);
-  const view = render(<SlidesEditor node={node} workspaceDir="/ws" onBack={() => {}} />);
-  return { write, view };
-}
+const open = (read: () => Promise<string>) => openEditorOn(SlidesEditor, 'talks/Talk.qvslides', read);
 
 const indicator = () => document.querySelector('.editor-save')!;
-const written = (write: ReturnType<typeof open>['write'], call = 0) => JSON.parse(write.mock.calls[call][1]);
 const pause = (ms: number) => act(() => new Promise((resolve) => setTimeout(resolve, ms)));
 const deckWith = (elements: unknown[], extra: Record<string, unknown> = {}) =>
   JSON.stringify({ kind: 'quorvella/slides', v: 1, size: { w: 960, h: 540 }, slides: [{ id: 's1', background: '#ffffff', elements, ...extra }] });

@@ -2,10 +2,10 @@
 // settings file, the games in the sidebar and their high scores in local storage.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import { findSkin } from '../index/skins/skins';
-import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, openPage, startHost, testBed } from './harness';
 
 const WORKSPACE = '/var/tmp/quorvella-arcade-e2e/Classes';
 const SHELL = { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: WORKSPACE };
@@ -13,23 +13,12 @@ const SHELL = { setupComplete: true, tutorialComplete: true, lastSeenVersion: ap
 const POLL = { timeout: 30_000 };
 const NAMES = Object.keys(findSkin('sunburst').vars);
 
-let browser: Browser;
-let host: Host | undefined;
+const bed = testBed();
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await host?.stop();
-  host = undefined;
-});
 
 async function open(config: Record<string, unknown>, scores: Record<string, string> = {}): Promise<Page> {
-  host = await startHost({ config: { ...SHELL, ...config } });
-  const { page } = await openPage(browser, host, '/', async (p) => {
+  bed.host = await startHost({ config: { ...SHELL, ...config } });
+  const { page } = await openPage(bed.browser, bed.host, '/', async (p) => {
     // Once per test: the stored scores are there before the page's first load only.
     await p.addInitScript((entries) => {
       if (sessionStorage.getItem('seeded')) return;
@@ -41,7 +30,7 @@ async function open(config: Record<string, unknown>, scores: Record<string, stri
   return page;
 }
 
-const settingsFile = () => JSON.parse(readFileSync(join(host!.configDir, 'config.json'), 'utf8'));
+const settingsFile = () => JSON.parse(readFileSync(join(bed.host!.configDir, 'config.json'), 'utf8'));
 const inlineVars = (page: Page) =>
   page.evaluate((names) => names.map((name) => document.documentElement.style.getPropertyValue(name)), NAMES);
 const storedScore = (page: Page, id: string) => page.evaluate((key) => localStorage.getItem(key), `quorvella:arcade:${id}`);

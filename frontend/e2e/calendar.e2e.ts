@@ -1,22 +1,11 @@
 // The Calendar tab against the real test host: the month grid, the add form, the edit dialog and the to-do sync.
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchBrowser } from './harness';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { testBed } from './harness';
 import { isUuid, openDataViews, POLL, showTab, tabPage, written, type DataViews } from './dataViews';
 
-let browser: Browser;
+const bed = testBed();
 let views: DataViews | undefined;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await views?.close();
-  views = undefined;
-});
 
 const calendarOf = (page: Page) => tabPage(page, 'calendar');
 const form = (page: Page) => calendarOf(page).locator('.cal-form');
@@ -30,7 +19,7 @@ const formValues = (page: Page) =>
   );
 
 async function openCalendar(files: Parameters<typeof openDataViews>[1]) {
-  views = await openDataViews(browser, files);
+  views = await openDataViews(bed, files);
   await showTab(views.page, 'calendar');
   await calendarOf(views.page).locator('.cal-grid').waitFor();
   return views;

@@ -1,22 +1,11 @@
 // The Dashboard and its Quick links card against the real test host, over files another program wrote.
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Locator } from 'playwright-core';
-import { launchBrowser } from './harness';
+import { describe, expect, test } from 'vitest';
+import type { Locator } from 'playwright-core';
+import { testBed } from './harness';
 import { isUuid, openDataViews, POLL, tabPage, written, type DataViews } from './dataViews';
 
-let browser: Browser;
+const bed = testBed();
 let views: DataViews | undefined;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await views?.close();
-  views = undefined;
-});
 
 const CALENDAR = JSON.stringify([
   { title: 'Midterm', date: '2027-10-29', type: 'exam', id: 'e1', course: 'Chem' },
@@ -56,7 +45,7 @@ const barRows = async (body: Locator) =>
 
 describe('the Dashboard', () => {
   test('sums up both files as of the day it was mounted', async () => {
-    views = await openDataViews(browser, { calendar: CALENDAR, todos: TODOS });
+    views = await openDataViews(bed, { calendar: CALENDAR, todos: TODOS });
     const dash = tabPage(views.page, 'dashboard');
     await expect.poll(() => tile(dash, 'This month').locator('.stat-figure').textContent(), POLL).toBe('8');
 
@@ -126,7 +115,7 @@ describe('the Dashboard', () => {
   });
 
   test('shows its empty states, and follows another program’s writes', async () => {
-    views = await openDataViews(browser);
+    views = await openDataViews(bed);
     const dash = tabPage(views.page, 'dashboard');
     await dash.locator('.card-body').first().waitFor();
     expect(await texts(dash.locator('.stat-tile .stat-figure'))).toEqual(['0', '0', '0', '0%']);
@@ -156,7 +145,7 @@ describe('the Quick links card', () => {
   const opened = async () => (await views!.host.record()).filter((entry) => entry.action === 'open').map((entry) => entry.target);
 
   test('addresses the opener refuses open nothing; edited links are written and open through the opener', async () => {
-    views = await openDataViews(browser, { quicklinks: STORED });
+    views = await openDataViews(bed, { quicklinks: STORED });
     const links = card(tabPage(views.page, 'dashboard'), 'Quick links');
     await expect.poll(() => texts(links.locator('.ql-chip')), POLL).toEqual(['Passwords', 'Script']);
     expect(await links.locator('.ql-chip').evaluateAll((chips) => chips.map((chip) => [chip.tagName, chip.getAttribute('title')]))).toEqual([
@@ -201,7 +190,7 @@ describe('the Quick links card', () => {
   });
 
   test('while editing, the card ignores outside writes and Done writes its rows over them; Cancel keeps the file', async () => {
-    views = await openDataViews(browser, { quicklinks: STORED });
+    views = await openDataViews(bed, { quicklinks: STORED });
     const links = card(tabPage(views.page, 'dashboard'), 'Quick links');
     await expect.poll(() => texts(links.locator('.ql-chip')), POLL).toEqual(['Passwords', 'Script']);
 

@@ -1,24 +1,13 @@
 // Data files that cannot be read as a list: the views refuse changes with a notice and leave the file as it
 // is, until a repaired file is announced.
 import { readFileSync, rmdirSync, statSync } from 'node:fs';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchBrowser } from './harness';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { testBed } from './harness';
 import { openDataViews, POLL, showTab, tabPage, type DataName, type DataViews } from './dataViews';
 
-let browser: Browser;
+const bed = testBed();
 let views: DataViews | undefined;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await views?.close();
-  views = undefined;
-});
 
 const notice = (name: DataName) =>
   `Changes aren't saved: .quorvella/${name}.json can't be read as a list. Fix or remove the file; this view reloads when it changes.`;
@@ -38,7 +27,7 @@ const state = (path: string) => (statSync(path).isDirectory() ? 'folder' : readF
 
 describe.each(DAMAGES)('todos.json holding $label', (damage) => {
   test('a To-Do add and a Calendar add with the box on leave it as it was; the repaired file takes both', async () => {
-    views = await openDataViews(browser, { calendar: '[]', todos: damage.bytes ?? null });
+    views = await openDataViews(bed, { calendar: '[]', todos: damage.bytes ?? null });
     const { page, path, read, write } = views;
     const before = state(path('todos'));
     const warnings: string[] = [];
@@ -90,7 +79,7 @@ describe.each(DAMAGES)('todos.json holding $label', (damage) => {
 });
 
 test('a damaged calendar.json stops a Calendar add before the to-do is written', async () => {
-  views = await openDataViews(browser, { calendar: '[{"id": "e1", "title": "kept"', todos: '[]' });
+  views = await openDataViews(bed, { calendar: '[{"id": "e1", "title": "kept"', todos: '[]' });
   const { page, read } = views;
   await showTab(page, 'calendar');
   await page.waitForTimeout(500);
@@ -105,7 +94,7 @@ test('a damaged calendar.json stops a Calendar add before the to-do is written',
 });
 
 test('a Quick links file that holds no list keeps its bytes; Done stays in edit mode with the notice', async () => {
-  views = await openDataViews(browser, { quicklinks: '{"links": []}' });
+  views = await openDataViews(bed, { quicklinks: '{"links": []}' });
   const { page, read } = views;
   const card = tabPage(page, 'dashboard').locator('.card[aria-label="Quick links"]');
   await page.waitForTimeout(500);

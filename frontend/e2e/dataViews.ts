@@ -1,9 +1,9 @@
 // A test host over a workspace whose data files the test writes, and the page opened on it in a fixed zone,
 // locale and moment.
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { appVersion, openPage, startHost, type Host } from './harness';
+import type { Page } from 'playwright-core';
+import { appVersion, openPage, startHost, type Host, type TestBed } from './harness';
 
 export const ZONE = 'Europe/Berlin';
 // Friday 29 October 2027, 10:00 in Berlin; summer time ends on Sunday the 31st.
@@ -23,7 +23,6 @@ export type DataViews = {
   write: (name: DataName, text: string | Buffer) => void;
   // The commands the page sent, in order.
   writes: () => Array<{ name: string; data: unknown }>;
-  close: () => Promise<void>;
 };
 
 // The text the back end writes for `value`: two-space indentation, keys in ascending order, no final line feed.
@@ -38,13 +37,14 @@ export function written(value: unknown): string {
   return JSON.stringify(sorted(value), null, 2);
 }
 
-// `files`: each data file's text or bytes, or null for a folder in its place.
+// `files`: each data file's text or bytes, or null for a folder in its place. The host and the workspace are the
+// test bed's, stopped and removed after the test.
 export async function openDataViews(
-  browser: Browser,
+  bed: TestBed,
   files: Partial<Record<DataName, string | Buffer | null>> = {},
   now: Date = NOW,
 ): Promise<DataViews> {
-  const workspace = mkdtempSync('/var/tmp/quorvella-data-e2e-');
+  const workspace = (bed.root = mkdtempSync('/var/tmp/quorvella-data-e2e-'));
   const dataDir = join(workspace, '.quorvella');
   mkdirSync(dataDir);
   const path = (name: DataName) => join(dataDir, `${name}.json`);
@@ -52,10 +52,12 @@ export async function openDataViews(
     if (content === null) mkdirSync(path(name as DataName));
     else writeFileSync(path(name as DataName), content);
   }
-  const host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace } });
+  const host = (bed.host = await startHost({
+    config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace },
+  }));
   const sent: Array<{ name: string; data: unknown }> = [];
-  const { context, page } = await openPage(
-    browser,
+  const { page } = await openPage(
+    bed.browser,
     host,
     '/',
     async (p) => {
@@ -75,11 +77,6 @@ export async function openDataViews(
     read: (name) => readFileSync(path(name), 'utf8'),
     write: (name, text) => writeFileSync(path(name), text),
     writes: () => [...sent],
-    close: async () => {
-      await context.close();
-      await host.stop();
-      rmSync(workspace, { recursive: true, force: true });
-    },
   };
 }
 

@@ -3,43 +3,30 @@
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, expect, test, vi } from 'vitest';
+import type { Page } from 'playwright-core';
+import { expect, test, vi } from 'vitest';
 import { PNG_DOT } from './documentFixtures';
-import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, openPage, startHost, testBed } from './harness';
 
 // The machine may be busy, and LibreOffice takes its time.
 const POLL = { timeout: 20_000 };
 vi.setConfig({ testTimeout: 240_000 });
 
-let browser: Browser;
-let host: Host | undefined;
-let root: string;
 let workspace: string;
 let outside: string;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await host?.stop();
-  host = undefined;
-  rmSync(root, { recursive: true, force: true });
-});
+const bed = testBed();
 
 // A workspace with the given files, the host started on it and the Documents tab shown.
 async function openDocuments(files: Record<string, string | Buffer> = {}): Promise<Page> {
-  root = mkdtempSync('/var/tmp/quorvella-editor-e2e-');
-  workspace = join(root, 'Courses');
-  outside = join(root, 'outside');
+  bed.root = mkdtempSync('/var/tmp/quorvella-editor-e2e-');
+  workspace = join(bed.root, 'Courses');
+  outside = join(bed.root, 'outside');
   mkdirSync(workspace);
   mkdirSync(outside);
   for (const [rel, contents] of Object.entries(files)) writeFileSync(join(workspace, rel), contents);
-  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace } });
-  const { page } = await openPage(browser, host);
+  bed.host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace } });
+  const { page } = await openPage(bed.browser, bed.host);
   await page.locator('[data-tour="tab-documents"]').click();
   await docs(page).locator('.panel-title', { hasText: 'Browse' }).waitFor(POLL);
   return page;
@@ -114,7 +101,7 @@ async function writeSampleDocument(page: Page) {
   }
   await body(page).locator('p', { hasText: 'Intro paragraph' }).click();
   await page.keyboard.press('End');
-  await host!.queuePicks([join(outside, 'dot.png')]);
+  await bed.host!.queuePicks([join(outside, 'dot.png')]);
   await docs(page).getByRole('button', { name: 'Image' }).click();
   await body(page).locator('img').waitFor(POLL);
   await docs(page).locator('.editor-save.saved').waitFor(POLL);
@@ -137,10 +124,10 @@ print(json.dumps({
 
 // LibreOffice's PDF of a Word file; answers its path.
 function convertToPdf(docxPath: string): string {
-  const converted = join(root, 'pdf');
+  const converted = join(bed.root, 'pdf');
   execFileSync(
     'soffice',
-    [`-env:UserInstallation=file://${join(root, 'lo-profile')}`, '--headless', '--convert-to', 'pdf', '--outdir', converted, docxPath],
+    [`-env:UserInstallation=file://${join(bed.root, 'lo-profile')}`, '--headless', '--convert-to', 'pdf', '--outdir', converted, docxPath],
     { stdio: 'ignore', timeout: 180_000 },
   );
   return join(converted, basename(docxPath).replace(/\.docx$/, '.pdf'));
@@ -223,7 +210,7 @@ test('web page export and print: the document as a page, its title escaped; prin
   await popup.close();
   expect(readdirSync(workspace).sort()).toEqual(listed);
   // Printing asks the shell for nothing (the update banner's one check at start is no print).
-  expect((await host!.record()).filter((r) => r.action !== 'pick' && r.action !== 'updater')).toEqual([]);
+  expect((await bed.host!.record()).filter((r) => r.action !== 'pick' && r.action !== 'updater')).toEqual([]);
   await docs(page).locator('.editor-save.saved').waitFor(POLL);
 });
 

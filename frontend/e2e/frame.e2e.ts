@@ -1,34 +1,23 @@
 // The page frame against the real test host: splash, first-run gate, masthead, sidebar, pages and the tour rule.
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page, Request } from 'playwright-core';
-import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
+import { describe, expect, test } from 'vitest';
+import type { Page, Request } from 'playwright-core';
+import { appVersion, openPage, startHost, testBed } from './harness';
 
 const WORKSPACE = '/var/tmp/quorvella-frame-e2e/My Classes';
 // The machine may be busy: give answers that follow timers room to arrive.
 const POLL = { timeout: 10_000 };
 const SHELL = { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: WORKSPACE };
 
-let browser: Browser;
-let host: Host | undefined;
+const bed = testBed();
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await host?.stop();
-  host = undefined;
-});
 
 type Opened = { page: Page; commands: () => { name: string; args: unknown }[] };
 
 // Starts a host with the given settings file and opens the page, recording every command the page sends.
 async function open(config: Record<string, unknown>, prepare?: (page: Page) => Promise<unknown>): Promise<Opened> {
-  host = await startHost({ config });
+  bed.host = await startHost({ config });
   const sent: Request[] = [];
-  const { page } = await openPage(browser, host, '/', async (p) => {
+  const { page } = await openPage(bed.browser, bed.host, '/', async (p) => {
     p.on('request', (request) => {
       if (new URL(request.url()).pathname.startsWith('/ipc/')) sent.push(request);
     });
@@ -102,7 +91,7 @@ describe('the first-run gate', () => {
     await page.locator('.wiz-card').waitFor();
     expect(await page.locator('.app-shell').count()).toBe(0);
 
-    await host!.invoke('patch_config', { patch: { setupComplete: true } });
+    await bed.host!.invoke('patch_config', { patch: { setupComplete: true } });
     await page.reload();
     await page.locator('.app-shell').waitFor();
     expect(await page.locator('.wiz-screen').count()).toBe(0);
@@ -228,7 +217,7 @@ describe('the tour starter', () => {
     expect(tourEnds(commands)).toBe(0);
     await page.locator('.driver-popover-close-btn').click();
     await expect.poll(() => tourEnds(commands), POLL).toBe(1);
-    await expect.poll(async () => (await host!.invoke<{ tutorialComplete: boolean }>('get_config')).tutorialComplete, POLL).toBe(true);
+    await expect.poll(async () => (await bed.host!.invoke<{ tutorialComplete: boolean }>('get_config')).tutorialComplete, POLL).toBe(true);
     await page.waitForTimeout(600);
     expect(tourEnds(commands)).toBe(1);
     // The views' own data reads aside.

@@ -1,10 +1,10 @@
 // The Graph editor against the real test host: tables from CSV/TSV files, equations, the PNG export, saving.
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import { describe, expect, test, vi } from 'vitest';
+import type { Page } from 'playwright-core';
 import { newGraph } from '../index/editors/formats';
-import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, openPage, startHost, testBed } from './harness';
 
 // The machine may be busy: give answers that follow events room to arrive, and each test its own minutes.
 const POLL = { timeout: 20_000 };
@@ -12,23 +12,10 @@ const POLL = { timeout: 20_000 };
 const OPEN = { timeout: 90_000 };
 vi.setConfig({ testTimeout: 240_000 });
 
-let browser: Browser;
-let host: Host | undefined;
-let root: string;
 let workspace: string;
 let outside: string;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await host?.stop();
-  host = undefined;
-  rmSync(root, { recursive: true, force: true });
-});
+const bed = testBed();
 
 const graphText = (graph: unknown) => JSON.stringify(graph, null, 2);
 
@@ -41,18 +28,18 @@ const graphOnDisk = (rel: string) => JSON.parse(onDisk(rel)) as ReturnType<typeo
 
 // A workspace with the files, the host on it, and the graph at `open` (under notes/) shown in its editor.
 async function openGraph(files: Record<string, string>, open: string, scale = 1): Promise<Page> {
-  root = mkdtempSync('/var/tmp/quorvella-graph-e2e-');
-  workspace = join(root, 'Courses');
-  outside = join(root, 'outside');
+  bed.root = mkdtempSync('/var/tmp/quorvella-graph-e2e-');
+  workspace = join(bed.root, 'Courses');
+  outside = join(bed.root, 'outside');
   mkdirSync(workspace);
   mkdirSync(outside);
   for (const [rel, contents] of Object.entries(files)) write(rel, contents);
   // The opener takes paths inside the home folder only: the workspace lies in it.
-  host = await startHost({
+  bed.host = await startHost({
     config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace },
-    env: { HOME: root },
+    env: { HOME: bed.root },
   });
-  const { page } = await openPage(browser, host, '/', undefined, { deviceScaleFactor: scale });
+  const { page } = await openPage(bed.browser, bed.host, '/', undefined, { deviceScaleFactor: scale });
   await page.locator('[data-tour="tab-documents"]').click();
   await tile(page, 'notes').click();
   await tile(page, open).click();
@@ -99,7 +86,7 @@ describe('a graph from a table file', () => {
       scale,
     );
     expect(await page.locator('.graph-canvas canvas').count()).toBe(1);
-    await host!.queuePicks([join(workspace, 'notes/marks.tsv')]);
+    await bed.host!.queuePicks([join(workspace, 'notes/marks.tsv')]);
     await page.getByRole('button', { name: 'Load from CSV…' }).click();
     const table = [
       ['Week', 'Score', 'Goal'],
@@ -108,7 +95,7 @@ describe('a graph from a table file', () => {
       ['"3', '7"', '8'],
     ];
     await expect.poll(() => cells(page), POLL).toEqual(table);
-    const picked = (await host!.record()).find((entry) => entry.action === 'pick');
+    const picked = (await bed.host!.record()).find((entry) => entry.action === 'pick');
     expect(picked?.target).toMatchObject({ multiple: false, filters: [{ name: 'CSV', extensions: ['csv', 'tsv'] }] });
     await expect.poll(() => graphOnDisk('notes/Marks.qvgraph').data, POLL).toEqual({ type: 'bar', rows: table });
     await waitSaved(page);
@@ -130,7 +117,7 @@ describe('a graph from a table file', () => {
     expect(facts.opaque).toBeGreaterThan(1000);
 
     await toast(page).getByRole('button', { name: 'Open' }).click();
-    await expect.poll(async () => (await host!.record()).filter((entry) => entry.action === 'open').map((entry) => entry.target), POLL)
+    await expect.poll(async () => (await bed.host!.record()).filter((entry) => entry.action === 'open').map((entry) => entry.target), POLL)
       .toEqual([join(workspace, 'notes/Marks.png')]);
 
     // Back in data mode the table is as loaded; the file keeps both.
@@ -151,7 +138,7 @@ describe('a graph from a table file', () => {
     const template = newGraph().data.rows;
 
     const load = async (pick: string | null) => {
-      await host!.queuePicks([pick]);
+      await bed.host!.queuePicks([pick]);
       await page.getByRole('button', { name: 'Load from CSV…' }).click();
     };
     await load(join(outside, 'out.csv'));

@@ -5,6 +5,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll } from 'vitest';
 import { version } from '../package.json';
 import { APP_IDENTIFIER, IPC_HEADERS } from '../index/shared/protocol';
 
@@ -121,6 +122,27 @@ export async function launchBrowser(): Promise<Browser> {
       '--no-first-run',
     ],
   });
+}
+
+// What a file's browser tests share: one browser for them all; the host a test starts (`host`) and the folder it
+// makes (`root`) are stopped and removed after it.
+export type TestBed = { browser: Browser; host?: Host; root: string };
+
+export function testBed(): TestBed {
+  const bed: TestBed = { browser: undefined as unknown as Browser, root: '' };
+  beforeAll(async () => {
+    bed.browser = await launchBrowser();
+  });
+  afterAll(async () => {
+    await bed.browser?.close();
+  });
+  afterEach(async () => {
+    await bed.host?.stop();
+    bed.host = undefined;
+    if (bed.root) rmSync(bed.root, { recursive: true, force: true });
+    bed.root = '';
+  });
+  return bed;
 }
 
 // The page's address with the key the test host hands the page for: its answer sets the key as an HttpOnly

@@ -1,35 +1,26 @@
 // The Settings page against the real test host: its cards, the folder change, the terminal switch and the version.
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
+import { beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { appVersion, openPage, startHost, testBed } from './harness';
 
 const WORKSPACE = '/var/tmp/quorvella-settings-e2e/Classes';
 const POLL = { timeout: 10_000 };
 const SHELL = { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: WORKSPACE };
 
-let browser: Browser;
-let host: Host | undefined;
+const bed = testBed();
 
 beforeAll(async () => {
-  browser = await launchBrowser();
   mkdirSync(WORKSPACE, { recursive: true });
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await host?.stop();
-  host = undefined;
 });
 
 type Opened = { page: Page; commands: () => string[] };
 
 async function openSettings(config: Record<string, unknown> = {}): Promise<Opened> {
-  host = await startHost({ config: { ...SHELL, ...config } });
+  bed.host = await startHost({ config: { ...SHELL, ...config } });
   const sent: string[] = [];
-  const { page } = await openPage(browser, host, '/', async (p) => {
+  const { page } = await openPage(bed.browser, bed.host, '/', async (p) => {
     p.on('request', (request) => {
       const path = new URL(request.url()).pathname;
       if (path.startsWith('/ipc/')) sent.push(decodeURIComponent(path.slice('/ipc/'.length)));
@@ -43,7 +34,7 @@ async function openSettings(config: Record<string, unknown> = {}): Promise<Opene
 const settings = (page: Page) => page.locator('.tab-page[data-page="settings"]');
 const cardOf = (page: Page, name: string) => settings(page).locator(`.set-card[data-card="${name}"]`);
 const navLabels = (page: Page) => page.locator('[data-tour="nav"] .nav-item').allTextContents();
-const stored = () => host!.invoke<Record<string, unknown>>('get_config');
+const stored = () => bed.host!.invoke<Record<string, unknown>>('get_config');
 
 describe('the page', () => {
   test('the header, the four cards in order and the version; no developer card', async () => {
@@ -92,7 +83,7 @@ describe('changing the folder', () => {
   test('a cancelled pick sends nothing and leaves the page as it was', async () => {
     const { page, commands } = await openSettings();
     await cardOf(page, 'folder').getByRole('button', { name: 'Change folder…' }).click();
-    await expect.poll(async () => (await host!.record()).filter((entry) => entry.action === 'pick'), POLL).toEqual([
+    await expect.poll(async () => (await bed.host!.record()).filter((entry) => entry.action === 'pick'), POLL).toEqual([
       { action: 'pick', target: expect.objectContaining({ directory: true, multiple: false, title: 'Choose your Quorvella folder' }) },
     ]);
     await page.waitForTimeout(300);
@@ -103,8 +94,8 @@ describe('changing the folder', () => {
 
   test('a new folder is made and seeded, and shows in the card, the sidebar and the note', async () => {
     const { page } = await openSettings();
-    const chosen = join(host!.home, 'New Place', 'Term 2');
-    await host!.queuePicks([chosen]);
+    const chosen = join(bed.host!.home, 'New Place', 'Term 2');
+    await bed.host!.queuePicks([chosen]);
     await cardOf(page, 'folder').getByRole('button', { name: 'Change folder…' }).click();
     await expect.poll(() => settings(page).locator('.set-note').textContent(), POLL).toBe(
       'Folder changed. The Documents tab and terminal now point here.',
@@ -120,8 +111,8 @@ describe('changing the folder', () => {
 
   test('a folder that cannot be made shows the system text as the note and keeps the old folder', async () => {
     const { page } = await openSettings();
-    writeFileSync(join(host!.home, 'blocker'), 'x');
-    await host!.queuePicks([join(host!.home, 'blocker', 'inside')]);
+    writeFileSync(join(bed.host!.home, 'blocker'), 'x');
+    await bed.host!.queuePicks([join(bed.host!.home, 'blocker', 'inside')]);
     await cardOf(page, 'folder').getByRole('button', { name: 'Change folder…' }).click();
     await expect.poll(() => settings(page).locator('.set-note').textContent(), POLL).toMatch(/^[A-Z][a-z ]+ \(os error \d+\)$/);
     expect(await cardOf(page, 'folder').locator('.set-path').textContent()).toBe(WORKSPACE);

@@ -1,30 +1,17 @@
 // The slideshow editor against the real test host, in Chromium; its PPTX read back by LibreOffice.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, describe, expect, test, vi } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, openPage, startHost, testBed } from './harness';
 
 const POLL = { timeout: 20_000 };
 vi.setConfig({ testTimeout: 240_000 });
 
-let browser: Browser;
-let host: Host | undefined;
-let root: string;
 let workspace: string;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await host?.stop();
-  host = undefined;
-  rmSync(root, { recursive: true, force: true });
-});
+const bed = testBed();
 
 type Element = Record<string, unknown> & { id: string; type: string; x: number; y: number; w: number; h: number };
 const deck = (...slides: Array<{ background?: string; elements?: Element[] }>) =>
@@ -42,15 +29,15 @@ const onDisk = (rel: string) => JSON.parse(readFileSync(join(workspace, rel), 'u
 
 // A workspace holding `files`, the host started on it, and `open` shown in its editor.
 async function openSlides(files: Record<string, string | Buffer>, open: string): Promise<Page> {
-  root = mkdtempSync('/var/tmp/quorvella-slides-e2e-');
-  workspace = join(root, 'Courses');
-  mkdirSync(join(root, 'outside'), { recursive: true });
+  bed.root = mkdtempSync('/var/tmp/quorvella-slides-e2e-');
+  workspace = join(bed.root, 'Courses');
+  mkdirSync(join(bed.root, 'outside'), { recursive: true });
   for (const [rel, contents] of Object.entries(files)) {
     mkdirSync(join(workspace, rel, '..'), { recursive: true });
     writeFileSync(join(workspace, rel), contents);
   }
-  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace } });
-  const { page } = await openPage(browser, host);
+  bed.host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace } });
+  const { page } = await openPage(bed.browser, bed.host);
   await page.locator('[data-tour="tab-documents"]').click();
   for (const part of open.split('/')) {
     await page.locator('.doc-tile', { has: page.locator('.doc-tile-name', { hasText: new RegExp(`^${part}$`) }) }).click();
@@ -93,11 +80,11 @@ describe('editing', () => {
   });
 
   test('a new deck: a text box, a picture and a second slide', async () => {
-    const png = await pngOf(browser, '#20c040');
+    const png = await pngOf(bed.browser, '#20c040');
     const page = await openSlides({ 'Bio/Talk.qvslides': deck({ elements: [] }) }, 'Bio/Talk.qvslides');
     await page.getByTitle('Text box').click();
-    await host!.queuePicks([join(root, 'outside', 'leaf.png')]);
-    writeFileSync(join(root, 'outside', 'leaf.png'), png);
+    await bed.host!.queuePicks([join(bed.root, 'outside', 'leaf.png')]);
+    writeFileSync(join(bed.root, 'outside', 'leaf.png'), png);
     await page.getByTitle('Image', { exact: true }).click();
     await stage(page).locator('.slide-el.image img').waitFor(POLL);
     await page.getByRole('button', { name: 'Slide', exact: true }).click();
@@ -108,7 +95,7 @@ describe('editing', () => {
     expect(first.map((e: Element) => e.type)).toEqual(['text', 'image']);
     expect(first[1]).toMatchObject({ src: 'Bio/leaf.png', x: 300, y: 120, w: 360, h: 300 });
     expect(existsSync(join(workspace, 'Bio/leaf.png'))).toBe(true);
-    const picks = (await host!.record()).filter((r) => r.action === 'pick');
+    const picks = (await bed.host!.record()).filter((r) => r.action === 'pick');
     expect(JSON.stringify(picks[0].target)).toContain('"Image"');
   });
 
@@ -205,7 +192,7 @@ describe('present mode', () => {
 
 describe('PowerPoint export', () => {
   test('LibreOffice draws every box where the editor has it; a missing picture is left out', async () => {
-    const png = await pngOf(browser, '#20c040');
+    const png = await pngOf(bed.browser, '#20c040');
     const elements: Element[] = [
       { id: 'r', type: 'shape', shape: 'rect', x: 60, y: 60, w: 240, h: 140, fill: '#d02020', stroke: '#131210' },
       { id: 'e', type: 'shape', shape: 'ellipse', x: 600, y: 320, w: 280, h: 180, fill: '#2040d0' },
@@ -224,11 +211,11 @@ describe('PowerPoint export', () => {
     await toast(page).filter({ hasText: 'Exported Talk.pptx' }).waitFor(POLL);
     expect(await toast(page).getByRole('button', { name: 'Open' }).count()).toBe(1);
 
-    const out = join(root, 'converted');
+    const out = join(bed.root, 'converted');
     mkdirSync(out);
     execFileSync(
       'soffice',
-      [`-env:UserInstallation=file://${join(root, 'lo-profile')}`, '--headless', '--convert-to', 'pdf', '--outdir', out, join(workspace, 'Talk.pptx')],
+      [`-env:UserInstallation=file://${join(bed.root, 'lo-profile')}`, '--headless', '--convert-to', 'pdf', '--outdir', out, join(workspace, 'Talk.pptx')],
       { timeout: 180_000, stdio: 'ignore' },
     );
     execFileSync('pdftoppm', ['-r', '96', '-f', '1', '-l', '1', '-singlefile', join(out, 'Talk.pdf'), join(out, 'slide')]);

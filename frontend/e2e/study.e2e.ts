@@ -1,30 +1,17 @@
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, test } from 'vitest';
 import { StudyPrompt } from '../index/study/studyPrompt';
-import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, openPage, startHost, testBed } from './harness';
 
 const fakes = resolve(__dirname, '../../tests/fakes');
 const POLL = { timeout: 15_000, interval: 50 };
 
-let browser: Browser;
-let host: Host | undefined;
-let root: string;
 let workspace: string;
 let tool: string;
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await host?.stop();
-  host = undefined;
-  rmSync(root, { recursive: true, force: true });
-});
+const bed = testBed();
 
 const questions = [0, 1, 2].map((i) => ({
   question: `Which organelle ${i}?`,
@@ -42,9 +29,9 @@ const studyFile = () => join(workspace, '.quorvella', 'study.json');
 const stored = () => JSON.parse(readFileSync(studyFile(), 'utf8'));
 
 async function openStudy(options: { toolOnPath?: boolean } = {}): Promise<Page> {
-  root = mkdtempSync('/var/tmp/quorvella-e2e-study-');
-  workspace = join(root, 'School');
-  tool = join(root, 'tool');
+  bed.root = mkdtempSync('/var/tmp/quorvella-e2e-study-');
+  workspace = join(bed.root, 'School');
+  tool = join(bed.root, 'tool');
   mkdirSync(join(workspace, 'Bio', 'Week 1'), { recursive: true });
   mkdirSync(join(workspace, 'Art'), { recursive: true });
   mkdirSync(join(workspace, '.quorvella'), { recursive: true });
@@ -52,11 +39,11 @@ async function openStudy(options: { toolOnPath?: boolean } = {}): Promise<Page> 
   writeFileSync(join(workspace, 'Bio', 'notes.md'), '# Cells\n');
   writeFileSync(join(workspace, 'Bio', 'Week 1', 'cells.md'), 'Mitochondria.\n');
   const searchPath = options.toolOnPath === false ? '/usr/bin:/bin' : `${fakes}:${process.env.PATH}`;
-  host = await startHost({
+  bed.host = await startHost({
     config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace, terminalEnabled: true },
     env: { PATH: searchPath, QV_FAKE_TOOL_DIR: tool },
   });
-  const { page } = await openPage(browser, host);
+  const { page } = await openPage(bed.browser, bed.host);
   await page.getByRole('button', { name: 'Study', exact: true }).click();
   return page;
 }
@@ -109,7 +96,7 @@ describe('the Study tab with the Claude Code tool', () => {
       sources: ['Bio/notes.md'],
       cards: [{ front: `Term ${id}`, back: 'Definition' }],
     });
-    await host!.invoke('write_data_json', { name: 'study', data: { Bio: [old('b', 2), old('a', 1)] } });
+    await bed.host!.invoke('write_data_json', { name: 'study', data: { Bio: [old('b', 2), old('a', 1)] } });
     await page.reload();
     await page.getByRole('button', { name: 'Study', exact: true }).click();
     await expect.poll(() => page.locator('.study-set-row').count(), POLL).toBe(2);
@@ -120,7 +107,7 @@ describe('the Study tab with the Claude Code tool', () => {
     await button(page, 'Generate Quiz').click();
     await page.getByRole('progressbar').waitFor();
     // The run is a job of its own: other commands answer while it lasts.
-    expect((await host!.invoke<unknown[]>('list_files')).length).toBe(2);
+    expect((await bed.host!.invoke<unknown[]>('list_files')).length).toBe(2);
     expect(await page.getByRole('progressbar').count()).toBe(1);
     await button(page, 'Start over').click();
     await page.locator('.study-set-row').filter({ hasText: 'Flashcards' }).last().getByRole('button', { name: 'Delete set' }).click();

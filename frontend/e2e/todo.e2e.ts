@@ -1,22 +1,11 @@
 // The To-Do tab against the real test host: groups, adding, checking off, the edit dialog and link rows.
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchBrowser } from './harness';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { testBed } from './harness';
 import { isUuid, openDataViews, POLL, showTab, tabPage, written, type DataViews } from './dataViews';
 
-let browser: Browser;
+const bed = testBed();
 let views: DataViews | undefined;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await views?.close();
-  views = undefined;
-});
 
 const STORED: unknown[] = [
   { text: 'Overdue one', id: 'a', dueDate: '2027-10-28', done: false },
@@ -43,7 +32,7 @@ const field = (page: Page, label: string) => dialog(page).locator('.modal-field'
 const opened = async () => (await views!.host.record()).filter((entry) => entry.action === 'open').map((entry) => entry.target);
 
 async function openTodos(files: Parameters<typeof openDataViews>[1]) {
-  views = await openDataViews(browser, files);
+  views = await openDataViews(bed, files);
   await showTab(views.page, 'todo');
   return views;
 }

@@ -1,32 +1,23 @@
 // The guided tour over the real shell and test host: its steps, the tabs it walks, its keys and its end.
 import { mkdirSync } from 'node:fs';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
+import { beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { appVersion, openPage, startHost, testBed } from './harness';
 
 const WORKSPACE = '/var/tmp/quorvella-tour-e2e/Classes';
 const POLL = { timeout: 10_000 };
 const SHELL = { setupComplete: true, tutorialComplete: false, lastSeenVersion: appVersion, workspaceDir: WORKSPACE };
 
-let browser: Browser;
-let host: Host | undefined;
+const bed = testBed();
 
 beforeAll(async () => {
-  browser = await launchBrowser();
   mkdirSync(WORKSPACE, { recursive: true });
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await host?.stop();
-  host = undefined;
 });
 
 // The tour starts by itself while tutorialComplete is false.
 async function openTour(config: Record<string, unknown> = {}): Promise<Page> {
-  host = await startHost({ config: { ...SHELL, ...config } });
-  const { page } = await openPage(browser, host);
+  bed.host = await startHost({ config: { ...SHELL, ...config } });
+  const { page } = await openPage(bed.browser, bed.host);
   await page.locator('.driver-popover.quorvella-tour').waitFor(POLL);
   await expect.poll(() => title(page), POLL).toBe('This is Quorvella');
   return page;
@@ -35,7 +26,7 @@ async function openTour(config: Record<string, unknown> = {}): Promise<Page> {
 const title = (page: Page) => page.locator('.driver-popover-title').textContent();
 const progress = (page: Page) => page.locator('.driver-popover-progress-text').textContent();
 const activeTab = (page: Page) => page.locator('.tab-page.active').getAttribute('data-page');
-const stored = () => host!.invoke<Record<string, unknown>>('get_config');
+const stored = () => bed.host!.invoke<Record<string, unknown>>('get_config');
 
 const TITLES = [
   'This is Quorvella',
@@ -207,8 +198,8 @@ describe('the end', () => {
   });
 
   test('the help button starts it again after it was seen', async () => {
-    host = await startHost({ config: { ...SHELL, tutorialComplete: true } });
-    const { page } = await openPage(browser, host);
+    bed.host = await startHost({ config: { ...SHELL, tutorialComplete: true } });
+    const { page } = await openPage(bed.browser, bed.host);
     await page.locator('.app-shell').waitFor();
     await page.waitForTimeout(600);
     expect(await page.locator('.driver-popover').count()).toBe(0);

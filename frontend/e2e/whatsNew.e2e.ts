@@ -1,32 +1,21 @@
 // The release notes against the real test host: once per version after setup, stored when closed.
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { appVersion, openPage, startHost, testBed } from './harness';
 
 const POLL = { timeout: 10_000 };
 const SHELL = { setupComplete: true, tutorialComplete: true, workspaceDir: null };
 
-let browser: Browser;
-let host: Host | undefined;
+const bed = testBed();
 
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await host?.stop();
-  host = undefined;
-});
 
 type Opened = { page: Page; patches: () => unknown[] };
 
 // `version` answers the shell's version query in place of the build's own, for a version without notes.
 async function open(config: Record<string, unknown>, version?: string): Promise<Opened> {
-  host = await startHost({ config: { ...SHELL, ...config } });
+  bed.host = await startHost({ config: { ...SHELL, ...config } });
   const patches: unknown[] = [];
-  const { page } = await openPage(browser, host, '/', async (p) => {
+  const { page } = await openPage(bed.browser, bed.host, '/', async (p) => {
     p.on('request', (request) => {
       if (new URL(request.url()).pathname === '/ipc/patch_config') patches.push(JSON.parse(request.postData() ?? 'null'));
     });
@@ -38,7 +27,7 @@ async function open(config: Record<string, unknown>, version?: string): Promise<
   return { page, patches: () => [...patches] };
 }
 
-const stored = () => host!.invoke<Record<string, unknown>>('get_config');
+const stored = () => bed.host!.invoke<Record<string, unknown>>('get_config');
 const modal = (page: Page) => page.locator('.modal-scrim .modal.whatsnew');
 
 describe('the release notes', () => {

@@ -1,37 +1,28 @@
 // The first-run wizard against the real test host: its cards, the folder it makes, its two AI paths and its finish.
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { appVersion, holdKeyring, launchBrowser, openPage, startHost, type Host } from './harness';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { appVersion, holdKeyring, openPage, startHost, testBed, type Host } from './harness';
 
 const POLL = { timeout: 10_000 };
 
-let browser: Browser;
-let host: Host | undefined;
+const bed = testBed();
 let releaseKeyring: (() => void) | undefined;
 
 // The AI step counts on no key being stored.
 beforeAll(async () => {
   releaseKeyring = await holdKeyring();
-  browser = await launchBrowser();
 }, 600_000);
-afterAll(async () => {
-  await browser?.close();
-  releaseKeyring?.();
-});
-afterEach(async () => {
-  await host?.stop();
-  host = undefined;
-});
+afterAll(() => releaseKeyring?.());
 
 type Opened = { page: Page; commands: () => string[] };
 
 async function open(config?: Record<string, unknown>, before?: (host: Host) => void): Promise<Opened> {
-  host = await startHost(config ? { config } : {});
-  before?.(host);
+  bed.host = await startHost(config ? { config } : {});
+  before?.(bed.host);
   const sent: string[] = [];
-  const { page } = await openPage(browser, host, '/', async (p) => {
+  const { page } = await openPage(bed.browser, bed.host, '/', async (p) => {
     p.on('request', (request) => {
       const path = new URL(request.url()).pathname;
       if (path.startsWith('/ipc/')) sent.push(decodeURIComponent(path.slice('/ipc/'.length)));
@@ -43,7 +34,7 @@ async function open(config?: Record<string, unknown>, before?: (host: Host) => v
 
 const card = (page: Page) => page.locator('.wiz-card');
 const button = (page: Page, name: string) => card(page).getByRole('button', { name, exact: true });
-const stored = () => host!.invoke<Record<string, unknown>>('get_config');
+const stored = () => bed.host!.invoke<Record<string, unknown>>('get_config');
 const litDots = (page: Page) =>
   page.locator('.wiz-dot').evaluateAll((dots) => dots.map((dot) => dot.classList.contains('on')));
 const dotsUpTo = (n: number) => [0, 1, 2, 3, 4].map((i) => i < n);
@@ -51,7 +42,7 @@ const dotsUpTo = (n: number) => [0, 1, 2, 3, 4].map((i) => i < n);
 describe('the cards', () => {
   test('five cards with their texts and dots; the folder is made and seeded; "claude" leaves aiOrder alone', async () => {
     const { page } = await open({ aiOrder: ['groq', 'gemini'], lastSeenVersion: '0.3.3' });
-    const workspace = join(host!.home, 'Documents', 'Quorvella');
+    const workspace = join(bed.host!.home, 'Documents', 'Quorvella');
 
     expect(await card(page).getAttribute('data-step')).toBe('welcome');
     expect(await card(page).locator('.wiz-illus.welcome svg').count()).toBe(1);
@@ -145,7 +136,7 @@ describe('the cards', () => {
       writeFileSync(join(h.home, '.config/user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Papers"\n'),
     );
     await button(page, 'Get started').click();
-    const workspace = join(host!.home, 'Papers', 'Quorvella');
+    const workspace = join(bed.host!.home, 'Papers', 'Quorvella');
     await expect.poll(() => card(page).locator('.wiz-path').textContent(), POLL).toBe(workspace);
     expect(existsSync(join(workspace, '.quorvella/todos.json'))).toBe(true);
     expect((await stored()).workspaceDir).toBe(workspace);
@@ -158,7 +149,7 @@ describe('the cards', () => {
       writeFileSync(join(h.home, 'Documents/Quorvella/CLAUDE.md'), 'mine');
     });
     await button(page, 'Get started').click();
-    const workspace = join(host!.home, 'Documents', 'Quorvella');
+    const workspace = join(bed.host!.home, 'Documents', 'Quorvella');
     await expect.poll(() => card(page).locator('.wiz-path').textContent(), POLL).toBe(workspace);
     expect(readFileSync(join(workspace, '.quorvella/todos.json'), 'utf8')).toBe('[{"id":"a","text":"Keep","done":false}]');
     expect(readFileSync(join(workspace, 'CLAUDE.md'), 'utf8')).toBe('mine');
@@ -179,11 +170,11 @@ describe('a folder that cannot be made', () => {
     expect(await button(page, 'Continue').isDisabled()).toBe(true);
     expect((await stored()).workspaceDir).toBeNull();
 
-    rmSync(join(host!.home, 'Documents'));
+    rmSync(join(bed.host!.home, 'Documents'));
     await button(page, 'Back').click();
     expect(await card(page).getAttribute('data-step')).toBe('welcome');
     await button(page, 'Get started').click();
-    const workspace = join(host!.home, 'Documents', 'Quorvella');
+    const workspace = join(bed.host!.home, 'Documents', 'Quorvella');
     await expect.poll(() => card(page).locator('.wiz-path').textContent(), POLL).toBe(workspace);
     expect(await card(page).locator('.field-error').count()).toBe(0);
     expect(await button(page, 'Continue').isEnabled()).toBe(true);
@@ -231,7 +222,7 @@ describe('the free path', () => {
     await button(page, 'Start the tour').click();
     await page.locator('.app-shell').waitFor();
     // A free user has the Terminal tab even with the terminal switched off.
-    await host!.invoke('patch_config', { patch: { terminalEnabled: false, tutorialComplete: true } });
+    await bed.host!.invoke('patch_config', { patch: { terminalEnabled: false, tutorialComplete: true } });
     await page.reload();
     await page.locator('.app-shell').waitFor();
     expect(await page.locator('[data-tour="tab-terminal"]').count()).toBe(1);
