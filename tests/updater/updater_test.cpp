@@ -120,6 +120,11 @@ TEST_F(UpdaterTest, ChecksDownloadsVerifiesAndInstalls) {
             "no update with id " + offer.value["rid"].dump());
   EXPECT_EQ(call(updater, "download").value,
             "invalid args `rid` for command `plugin:updater|download`: command plugin:updater|download missing required key rid");
+  // A later check rides the connection of the first.
+  ASSERT_TRUE(call(updater, "check").ok);
+  const auto checks = server.received();
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_EQ(checks[0]["peer"], checks[1]["peer"]);
   // The update server is sent no credential.
   for (const auto& request : server.received()) EXPECT_TRUE(request["authorization"].is_null()) << request;
   for (const auto& request : files.received()) EXPECT_TRUE(request["authorization"].is_null()) << request;
