@@ -94,10 +94,13 @@ for (let i = 0; i < rounds; i++) {
       await page.evaluate(() => document.addEventListener('pointerdown', (event) => {
         window.benchPressed = performance.timeOrigin + event.timeStamp;
       }, { capture: true, once: true }));
+      // A real press at the button's middle, placed before the clock starts: the locator's own checks
+      // (scrolling, stability, hit testing) take 70 to 200 ms of round trips on a busy machine.
+      const box = await button.boundingBox();
       const before = await restarts();
       run('sync', []);
       const start = performance.now();
-      await button.click();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
       while ((await restarts()) === before) await new Promise((r) => setTimeout(r, 5));
       const end = performance.now();
       const pressed = await page.evaluate(() => window.benchPressed);
@@ -134,7 +137,7 @@ for (let i = 0; i < rounds; i++) {
 const u = median(updateTimes);
 const c = median(curlTimes);
 console.log(`update & restart of ${megabytes} MB: median ${u.toFixed(0)} ms (${updateTimes.map((t) => t.toFixed(0)).join(', ')})`);
-console.log(`  the same from Playwright's click call: median ${median(callTimes).toFixed(0)} ms (${callTimes.map((t) => t.toFixed(0)).join(', ')})`);
+console.log(`  the same from Playwright's mouse click call: median ${median(callTimes).toFixed(0)} ms (${callTimes.map((t) => t.toFixed(0)).join(', ')})`);
 console.log(`curl of the same file: median ${c.toFixed(0)} ms (${curlTimes.map((t) => t.toFixed(0)).join(', ')})`);
 console.log(`ratio ${(u / c).toFixed(2)} (goal at most 1.5)`);
 await browser.close();
