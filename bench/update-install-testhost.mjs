@@ -73,12 +73,14 @@ const browser = await chromium.launch({
 });
 const page = await browser.newPage();
 const updateTimes = [];
+const callTimes = [];
 const curlTimes = [];
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 for (let i = 0; i < rounds; i++) {
   // curl first and the update second in even rounds, the other way round in odd ones.
   const steps = [
     () => {
+      run('sync', []);
       const start = performance.now();
       run('curl', ['-sS', '--fail', '--cacert', join(work, 'ca.pem'), '-o', join(work, 'curl.out'), `${base}/files/quorvella-0.9.0`]);
       curlTimes.push(performance.now() - start);
@@ -88,17 +90,29 @@ for (let i = 0; i < rounds; i++) {
       await page.goto(`${url}/?key=${encodeURIComponent(key)}`);
       const button = page.getByRole('button', { name: 'Update & restart' });
       await button.waitFor({ timeout: 60_000 });
+      // The time of the press as the page receives it, so Playwright's own checks before it do not count.
+      await page.evaluate(() => document.addEventListener('pointerdown', (event) => {
+        window.benchPressed = performance.timeOrigin + event.timeStamp;
+      }, { capture: true, once: true }));
+      // A real press at the button's middle, placed before the clock starts: the locator's own checks
+      // (scrolling, stability, hit testing) take 70 to 200 ms of round trips on a busy machine.
+      const box = await button.boundingBox();
       const before = await restarts();
+      run('sync', []);
       const start = performance.now();
-      await button.click();
+      await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
       while ((await restarts()) === before) await new Promise((r) => setTimeout(r, 5));
-      updateTimes.push(performance.now() - start);
+      const end = performance.now();
+      const pressed = await page.evaluate(() => window.benchPressed);
+      updateTimes.push(performance.timeOrigin + end - pressed);
+      callTimes.push(end - start);
       if (statSync(program).size !== megabytes * 1024 * 1024) throw new Error('the update was not installed');
     },
   ];
   for (const step of i % 2 ? steps.reverse() : steps) await step();
 }
-// Where the time goes: the updater's steps asked for one by one, beside curl again.
+// Where the time goes: the updater's steps asked for one by one, beside curl again. Each timed step that
+// writes to the disk starts with nothing left for it to flush (the sync before it is not timed).
 const ipc = async (name, args = {}) => {
   const response = await fetch(`${url}/ipc/${encodeURIComponent(name)}`, {
     method: 'POST', headers: { 'X-Quorvella-Key': key }, body: JSON.stringify(args) });
@@ -113,7 +127,9 @@ const timed = async (step) => {
 for (let i = 0; i < rounds; i++) {
   const [check, offer] = await timed(() => ipc('plugin:updater|check'));
   const [download] = await timed(() => ipc('plugin:updater|download', { rid: offer.rid }));
+  run('sync', []);
   const [install] = await timed(() => ipc('plugin:updater|install', { rid: offer.rid }));
+  run('sync', []);
   const [fetched] = await timed(async () =>
     run('curl', ['-sS', '--fail', '--cacert', join(work, 'ca.pem'), '-o', join(work, 'curl.out'), `${base}/files/quorvella-0.9.0`]));
   console.log(`steps: check ${check.toFixed(0)} ms, download+verify ${download.toFixed(0)} ms, install ${install.toFixed(0)} ms; curl ${fetched.toFixed(0)} ms`);
@@ -121,6 +137,7 @@ for (let i = 0; i < rounds; i++) {
 const u = median(updateTimes);
 const c = median(curlTimes);
 console.log(`update & restart of ${megabytes} MB: median ${u.toFixed(0)} ms (${updateTimes.map((t) => t.toFixed(0)).join(', ')})`);
+console.log(`  the same from Playwright's mouse click call: median ${median(callTimes).toFixed(0)} ms (${callTimes.map((t) => t.toFixed(0)).join(', ')})`);
 console.log(`curl of the same file: median ${c.toFixed(0)} ms (${curlTimes.map((t) => t.toFixed(0)).join(', ')})`);
 console.log(`ratio ${(u / c).toFixed(2)} (goal at most 1.5)`);
 await browser.close();

@@ -1,6 +1,7 @@
 #include "base/atomic_write.hpp"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,24 +38,45 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Copies the rest of `source_fd` into `fd`; false with errno set on failure.
+// Asks the kernel to start writing `length` bytes at `offset` of `fd` to disk, so the fsync that follows
+// the copy waits for less; the fsync is still what makes the file durable.
+void start_writeback(int fd, off_t offset, std::size_t length) {
+  sync_file_range(fd, offset, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+}
+
+// Copies the rest of `source_fd` into `fd` inside the kernel where it can (copy_file_range on the same file
+// system, else sendfile, as from a memory file), else through a buffer; false with errno set on failure.
 bool copy_all(int source_fd, int fd) {
-  bool in_kernel = true;
+  constexpr std::size_t kPiece = 4u << 20;
+  enum class Way { copy_range, send, buffer } way = Way::copy_range;
+  off_t written = 0, unflushed = 0;
   for (;;) {
-    if (in_kernel) {
-      ssize_t copied = copy_file_range(source_fd, nullptr, fd, nullptr, 1 << 30, 0);
-      if (copied > 0) continue;
-      if (copied == 0) return true;
-      if (errno == EINTR) continue;
-      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-      in_kernel = false;
+    ssize_t copied = -1;
+    if (way == Way::copy_range) {
+      copied = copy_file_range(source_fd, nullptr, fd, nullptr, kPiece, 0);
+      if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        way = Way::send;
+        continue;
+      }
+    } else if (way == Way::send) {
+      copied = sendfile(fd, source_fd, nullptr, kPiece);
+      if (copied < 0 && (errno == EINVAL || errno == ENOSYS)) {
+        way = Way::buffer;
+        continue;
+      }
+    } else {
+      char buffer[1 << 16];
+      copied = ::read(source_fd, buffer, sizeof buffer);
+      if (copied > 0 && !write_all(fd, std::string_view(buffer, static_cast<std::size_t>(copied)))) return false;
     }
-    char buffer[1 << 16];
-    ssize_t got = ::read(source_fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (!write_all(fd, std::string_view(buffer, static_cast<std::size_t>(got)))) return false;
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied < 0) return false;
+    if (copied == 0) return true;
+    written += copied;
+    if (written - unflushed >= static_cast<off_t>(kPiece)) {
+      start_writeback(fd, unflushed, static_cast<std::size_t>(written - unflushed));
+      unflushed = written;
+    }
   }
 }
 

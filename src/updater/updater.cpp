@@ -38,8 +38,16 @@ Outcome<void> receive(HttpResponse& response, std::size_t limit,
 Outcome<std::unique_ptr<HttpResponse>> Updater::request(const std::string& url) {
   using Sent = Outcome<std::unique_ptr<HttpResponse>>;
   if (!url.starts_with("https://")) return Sent::fail("update URLs must use https: " + url);
-  auto client = http_client(settings_.timeout, settings_.ca_file);
-  if (!client) return Sent::fail(client.error());
+  std::optional<HttpsClient> client;
+  {
+    std::lock_guard lock(mutex_);
+    if (!client_) {
+      auto made = http_client(settings_.timeout, settings_.ca_file, HttpsClient::Reuse::connections);
+      if (!made) return Sent::fail(made.error());
+      client_ = *std::move(made);
+    }
+    client = client_;
+  }
   auto response = client->send({url, std::nullopt, std::nullopt});
   if (!response) return Sent::fail("the update server could not be reached");
   return Sent::ok(std::move(response));

@@ -12,11 +12,11 @@
 #include "base/memory_file.hpp"
 #include "base/outcome.hpp"
 #include "core/dispatcher.hpp"
+#include "platform/linux/https_client.hpp"
 #include "updater/update_release.hpp"
 
 namespace qv {
 class App;
-class HttpResponse;
 
 struct UpdaterSettings {
   std::string endpoint;         // an https URL with {{target}}, {{arch}} and {{current_version}}
@@ -52,6 +52,7 @@ class Updater {
 
   UpdaterSettings settings_;
   std::mutex mutex_;
+  std::optional<HttpsClient> client_;  // made at the first request; its copies share open connections
   std::uint32_t next_rid_ = 0;
   std::map<std::uint32_t, Offer> offers_;
 };

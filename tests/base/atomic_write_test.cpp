@@ -54,6 +54,48 @@ TEST(AtomicWrite, ReplacesWholeKeepsModeAndLeavesNoTemporary) {
   }
 }
 
+// A copy of several megabytes comes out byte for byte, whichever way the kernel lets it be copied.
+TEST(AtomicWrite, CopiesALargeFileWholeFromEveryKindOfSource) {
+  std::string bytes(9 * 1024 * 1024 + 3, '\0');
+  std::mt19937 random(11);
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  // Each source is an open descriptor positioned at the start of `bytes`.
+  auto memory = [&](const fs::path&) {
+    auto source = MemoryFile::make("source");
+    if (!source || !source->append(bytes) || !source->seal()) return UniqueFd();
+    lseek(source->fd(), 0, SEEK_SET);
+    return UniqueFd(dup(source->fd()));
+  };
+  auto beside = [&](const fs::path& dir) {
+    test::write_file(dir / "source", bytes);
+    return UniqueFd(open((dir / "source").c_str(), O_RDONLY | O_CLOEXEC));
+  };
+  std::thread feeder;
+  auto pipe_end = [&](const fs::path&) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return UniqueFd();
+    feeder = std::thread([write_end = UniqueFd(ends[1]), &bytes] {
+      for (std::string_view rest = bytes; !rest.empty();) {
+        const ssize_t written = write(write_end.get(), rest.data(), rest.size());
+        if (written <= 0) return;
+        rest.remove_prefix(static_cast<std::size_t>(written));
+      }
+    });
+    return UniqueFd(ends[0]);
+  };
+  const std::vector<std::pair<const char*, std::function<UniqueFd(const fs::path&)>>> sources{
+      {"a sealed memory file", memory}, {"a file beside", beside}, {"a pipe", pipe_end}};
+  for (const auto& [name, open_source] : sources) {
+    test::TempDir dir;
+    test::write_file(dir / "program", "old");
+    UniqueFd source = open_source(dir.path());
+    ASSERT_TRUE(source) << name;
+    EXPECT_TRUE(copy_over_atomically(source.get(), dir / "program")) << name;
+    if (feeder.joinable()) feeder.join();
+    EXPECT_TRUE(test::read_file(dir / "program") == bytes) << name;
+  }
+}
+
 TEST(AtomicWrite, ReplacesALinkInsteadOfWritingThroughIt) {
   test::TempDir dir;
   test::write_file(dir / "target", "keep");

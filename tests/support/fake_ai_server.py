@@ -2,7 +2,8 @@
 """A scripted OpenAI-compatible service on 127.0.0.1 for the assistant's tests.
 
 Reads one JSON scenario line from stdin, prints {"port": n}, then one JSON line per request it received
-(method, path, authorization, content type, body) on stdout; a "sync" line on stdin is answered with
+(method, path, authorization, content type, body, and the client's port as "peer", which tells
+connections apart) on stdout; a "sync" line on stdin is answered with
 {"synced": true} after every request logged so far. It stops when stdin closes or its lifetime ends.
 Nothing is written to files.
 
@@ -53,7 +54,8 @@ class Handler(BaseHTTPRequestHandler):
         body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
         log({"method": self.command, "path": self.path,
              "authorization": self.headers.get("Authorization"),
-             "content_type": self.headers.get("Content-Type"), "body": body})
+             "content_type": self.headers.get("Content-Type"), "body": body,
+             "peer": self.client_address[1]})
         self.answer(next_response(self.path))
 
     do_GET = handle_any

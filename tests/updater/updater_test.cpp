@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include "core/app.hpp"
 #include "minisign_signer.hpp"
@@ -120,9 +121,34 @@ TEST_F(UpdaterTest, ChecksDownloadsVerifiesAndInstalls) {
             "no update with id " + offer.value["rid"].dump());
   EXPECT_EQ(call(updater, "download").value,
             "invalid args `rid` for command `plugin:updater|download`: command plugin:updater|download missing required key rid");
+  // A later check rides the connection of the first.
+  ASSERT_TRUE(call(updater, "check").ok);
+  const auto checks = server.received();
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_EQ(checks[0]["peer"], checks[1]["peer"]);
   // The update server is sent no credential.
   for (const auto& request : server.received()) EXPECT_TRUE(request["authorization"].is_null()) << request;
   for (const auto& request : files.received()) EXPECT_TRUE(request["authorization"].is_null()) << request;
+}
+
+// The job threads share the updater's connections: checks at once each get the offer.
+TEST_F(UpdaterTest, ChecksAtOnceFromSeveralThreadsShareItsConnections) {
+  test::FakeService files(json{{"/files/q", json::array({{{"status", 200}, {"body", "unused"}}})}});
+  test::FakeService server(json{{endpoint_path(), json::array({{{"status", 200}, {"body", release(files, "s").dump()}}})}});
+  Updater updater(settings(server));
+  std::vector<std::thread> threads;
+  std::vector<std::string> versions(4);
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < versions.size(); ++i)
+      threads.emplace_back([&, i] {
+        auto offer = updater.check();
+        versions[i] = offer && offer->is_object() ? (*offer)["version"].get<std::string>() : "none";
+      });
+    for (auto& thread : threads) thread.join();
+    threads.clear();
+    for (const auto& version : versions) EXPECT_EQ(version, "0.5.0") << "round " << round;
+  }
+  EXPECT_EQ(server.received().size(), 12u);
 }
 
 TEST_F(UpdaterTest, TakesTheFileInPiecesAndRefusesOneOverTheLimit) {

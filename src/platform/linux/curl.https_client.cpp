@@ -11,7 +11,33 @@
 namespace qv {
 using Clock = std::chrono::steady_clock;
 
+// One curl share of connections, TLS sessions and name lookups, locked for use from several threads.
+struct HttpsClient::Share {
+  CURLSH* handle = curl_share_init();
+  std::mutex locks[CURL_LOCK_DATA_LAST];
+
+  Share() {
+    if (!handle) return;
+    curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, lock);
+    curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, unlock);
+    curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
+    for (auto data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_DNS})
+      curl_share_setopt(handle, CURLSHOPT_SHARE, data);
+  }
+  ~Share() {
+    if (handle) curl_share_cleanup(handle);
+  }
+  Share(const Share&) = delete;
+  Share& operator=(const Share&) = delete;
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Share*>(user)->locks[data].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<Share*>(user)->locks[data].unlock(); }
+};
+
 struct HttpResponse::Transfer {
+  std::shared_ptr<HttpsClient::Share> share;  // outlives the easy handle that uses it
   CURLM* multi = curl_multi_init();
   CURL* easy = curl_easy_init();
   curl_slist* request_headers = nullptr;
@@ -160,11 +186,20 @@ std::optional<std::string> HttpResponse::read_all() {
   return std::move(t.pending);
 }
 
+HttpsClient::HttpsClient(std::chrono::seconds timeout, std::string ca_file, Reuse reuse)
+    : timeout_(timeout), ca_file_(std::move(ca_file)) {
+  if (reuse == Reuse::connections) share_ = std::make_shared<Share>();
+}
+
 std::unique_ptr<HttpResponse> HttpsClient::send(const HttpRequest& request) const {
   auto t = std::make_unique<HttpResponse::Transfer>();
   if (!t->multi || !t->easy) return nullptr;
   t->timeout = timeout_;
   CURL* e = t->easy;
+  if (share_ && share_->handle) {
+    t->share = share_;
+    curl_easy_setopt(e, CURLOPT_SHARE, share_->handle);
+  }
   curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, request.url.starts_with("http://") ? "http" : "https");
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -197,11 +232,11 @@ std::unique_ptr<HttpResponse> HttpsClient::send(const HttpRequest& request) cons
   return std::make_unique<HttpResponse>(std::move(t));
 }
 
-Outcome<HttpsClient> http_client(std::chrono::seconds timeout, const std::string& ca_file) {
+Outcome<HttpsClient> http_client(std::chrono::seconds timeout, const std::string& ca_file, HttpsClient::Reuse reuse) {
   if (CURLcode code = global_init(); code != CURLE_OK)
     return Outcome<HttpsClient>::fail(std::string("couldn't set up the HTTPS client: ") + curl_easy_strerror(code));
   if (!ca_file.empty() && access(ca_file.c_str(), R_OK) != 0)
     return Outcome<HttpsClient>::fail("couldn't read the certificate file " + ca_file);
-  return Outcome<HttpsClient>::ok(HttpsClient(timeout, ca_file));
+  return Outcome<HttpsClient>::ok(HttpsClient(timeout, ca_file, reuse));
 }
 }  // namespace qv

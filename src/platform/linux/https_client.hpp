@@ -46,17 +46,23 @@ class HttpResponse {
 
 // An HTTPS client with a time-out in whole seconds that bounds the wait for a response head and,
 // separately, each wait for more of the body. TLS verification is always on; redirects are not followed.
+// Copies of a client made with `Reuse::connections` share one cache of open connections and TLS sessions,
+// so a later request to the same server (with the same TLS settings) skips the connection and handshake.
 class HttpsClient {
  public:
-  HttpsClient(std::chrono::seconds timeout, std::string ca_file) : timeout_(timeout), ca_file_(std::move(ca_file)) {}
+  enum class Reuse { none, connections };
+  struct Share;
+  HttpsClient(std::chrono::seconds timeout, std::string ca_file, Reuse reuse = Reuse::none);
   // The response once its head has arrived; none when no response came (no connection, TLS, time-out).
   std::unique_ptr<HttpResponse> send(const HttpRequest& request) const;
 
  private:
   std::chrono::seconds timeout_;
   std::string ca_file_;
+  std::shared_ptr<Share> share_;
 };
 
 // `http_client`: a client with that time-out, or the text of the error that kept it from being made.
-Outcome<HttpsClient> http_client(std::chrono::seconds timeout, const std::string& ca_file);
+Outcome<HttpsClient> http_client(std::chrono::seconds timeout, const std::string& ca_file,
+                                 HttpsClient::Reuse reuse = HttpsClient::Reuse::none);
 }  // namespace qv
