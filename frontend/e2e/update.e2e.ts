@@ -1,9 +1,9 @@
 // The update banner against the real test host's updater and a local HTTPS update server.
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchBrowser, openPage, startHost, type Host } from './harness';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { openPage, startHost, testBed } from './harness';
 import { makeSigningKey, recordPath, startUpdateServer, updaterArgs, type SigningKey, type UpdateServer } from './updateServer';
 
 const POLL = { timeout: 20_000 };
@@ -12,28 +12,20 @@ const SHELL = { setupComplete: true, tutorialComplete: true, lastSeenVersion: '0
 const OLD_PROGRAM = Buffer.from('#!/bin/sh\necho the program as installed\n');
 const NEW_PROGRAM = Buffer.concat([OLD_PROGRAM, Buffer.alloc(64 * 1024, 7)]);
 
-let browser: Browser;
+// The bed's folder holds the program an update replaces.
+const bed = testBed();
 let server: UpdateServer;
-let host: Host | undefined;
 let strangerKey: SigningKey | undefined;
 const stranger = () => (strangerKey ??= makeSigningKey());
-let programDir = '';
 let program = '';
 
 beforeAll(async () => {
   mkdirSync(WORKSPACE, { recursive: true });
-  browser = await launchBrowser();
   server = await startUpdateServer();
 });
 afterAll(async () => {
-  await browser?.close();
   server?.stop();
   if (strangerKey) rmSync(strangerKey.dir, { recursive: true, force: true });
-});
-afterEach(async () => {
-  await host?.stop();
-  host = undefined;
-  if (programDir) rmSync(programDir, { recursive: true, force: true });
 });
 
 // `errors`: the page's console errors about updates.
@@ -43,13 +35,13 @@ type HostArgs = (installFile: string) => string[];
 
 // A host whose updater replaces a fresh copy of the old program (or `installFile`), and its page.
 async function open(options: { installFile?: string; args?: HostArgs } = {}): Promise<Opened> {
-  programDir = mkdtempSync('/var/tmp/quorvella-e2e-program-');
-  program = join(programDir, 'quorvella');
+  bed.root = mkdtempSync('/var/tmp/quorvella-e2e-program-');
+  program = join(bed.root, 'quorvella');
   writeFileSync(program, OLD_PROGRAM, { mode: 0o755 });
   const installFile = options.installFile ?? program;
-  host = await startHost({ config: SHELL, args: options.args ? options.args(installFile) : updaterArgs(server, installFile) });
+  bed.host = await startHost({ config: SHELL, args: options.args ? options.args(installFile) : updaterArgs(server, installFile) });
   const errors: string[] = [];
-  const { page } = await openPage(browser, host, '/', async (p) => {
+  const { page } = await openPage(bed.browser, bed.host, '/', async (p) => {
     p.on('console', (message) => {
       if (message.type() === 'error' && /update/i.test(message.text())) errors.push(message.text());
     });
@@ -85,13 +77,13 @@ describe('an offered update', () => {
     expect(await page.locator('.app-shell > .update-banner').count()).toBe(1);
     const seen = await watchButtonTexts(page);
     await page.getByRole('button', { name: 'Update & restart' }).click();
-    await expect.poll(async () => (await host!.record()).filter((r) => r.action === 'restart'), POLL).toEqual([
+    await expect.poll(async () => (await bed.host!.record()).filter((r) => r.action === 'restart'), POLL).toEqual([
       { action: 'restart', target: null },
     ]);
     expect(await seen()).toContain('installing…');
     expect(await page.getByRole('button', { name: 'installing…' }).isDisabled()).toBe(true);
     expect(readFileSync(program).equals(NEW_PROGRAM)).toBe(true);
-    expect(readdirSync(programDir)).toEqual(['quorvella']);
+    expect(readdirSync(bed.root)).toEqual(['quorvella']);
     expect(errors).toEqual([]);
   });
 
@@ -138,7 +130,7 @@ describe('a failed install: the error phase, the program file as it was', () => 
     expect(await banner(page).locator('span').textContent()).toBe('Quorvella 0.4.2 is available — download failed');
     expect(errors.filter((e) => e.startsWith('update download/install failed:'))).toHaveLength(1);
     expect(readFileSync(program).equals(OLD_PROGRAM)).toBe(true);
-    expect(readdirSync(programDir)).toEqual(['quorvella']);
+    expect(readdirSync(bed.root)).toEqual(['quorvella']);
     expect(existsSync(missing)).toBe(false);
 
     await page.getByRole('button', { name: 'Download from the site instead' }).click();
@@ -148,7 +140,7 @@ describe('a failed install: the error phase, the program file as it was', () => 
     await page.getByRole('button', { name: 'Try again' }).click();
     await expect.poll(() => errors.filter((e) => e.startsWith('update download/install failed:')).length, POLL).toBe(2);
     expect(fetches()).toBe(downloads + (downloads - before));
-    const record = await host!.record();
+    const record = await bed.host!.record();
     const opened = record.filter((r) => r.action === 'open').map((r) => String(r.target));
     expect(opened).toHaveLength(1);
     expect(opened[0]).toMatch(/^https:\/\/[^/]+\/.*#download$/);
@@ -182,9 +174,9 @@ describe('what the page can ask of the updater', () => {
   test('only an offered release installs, and the restart takes nothing from the page', async () => {
     server.publish({ version: '0.4.2', bytes: NEW_PROGRAM });
     await open();
-    await expect(host!.invoke('plugin:updater|download_and_install', { rid: 999 })).rejects.toThrow('no update with id 999');
-    await host!.invoke('plugin:process|restart', { path: '/bin/sh', args: ['-c', 'true'] });
-    expect((await host!.record()).filter((r) => r.action === 'restart')).toEqual([{ action: 'restart', target: null }]);
+    await expect(bed.host!.invoke('plugin:updater|download_and_install', { rid: 999 })).rejects.toThrow('no update with id 999');
+    await bed.host!.invoke('plugin:process|restart', { path: '/bin/sh', args: ['-c', 'true'] });
+    expect((await bed.host!.record()).filter((r) => r.action === 'restart')).toEqual([{ action: 'restart', target: null }]);
     expect(readFileSync(program).equals(OLD_PROGRAM)).toBe(true);
   });
 });

@@ -16,6 +16,7 @@
 
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
+#include "script_result.hpp"
 
 namespace {
 // Waits until `found()` answers something, polling; rejects with "no WHAT" after `ms`.
@@ -103,14 +104,7 @@ WebKitWebView* main_view = nullptr;
 }
 
 std::string result_text(GObject* view, GAsyncResult* result, const char* what) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!value) fail(what, error);
-  char* text = jsc_value_to_string(value);
-  std::string out = text;
-  g_free(text);
-  g_object_unref(value);
-  return out;
+  return qv::probe::script_result(view, result, what, fail);
 }
 
 void call_probe(const std::string& body, GVariant* arguments, GAsyncReadyCallback done) {

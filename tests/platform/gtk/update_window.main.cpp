@@ -19,6 +19,7 @@
 #include "platform/gtk/gtk.desktop.hpp"
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
+#include "script_result.hpp"
 
 namespace {
 // Which start this is; the restart keeps the environment, so the first start marks the next one.
@@ -70,14 +71,7 @@ void report(const char* what, const std::string& fields, const std::string& scri
 }
 
 std::string result_text(GObject* view, GAsyncResult* result, const char* what) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!value) fail(what, error);
-  char* text = jsc_value_to_string(value);
-  std::string out = text;
-  g_free(text);
-  g_object_unref(value);
-  return out;
+  return qv::probe::script_result(view, result, what, fail);
 }
 
 void run_script(WebKitWebView* view, const char* script, GAsyncReadyCallback done) {

@@ -17,6 +17,7 @@
 #include "host/file_scope.hpp"
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
+#include "script_result.hpp"
 
 namespace {
 const char* kProbe = R"JS(
@@ -151,13 +152,7 @@ void ask_media_server(WebKitWebView* view) {
 }
 
 void probe_done(GObject* view, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!value) fail("page probe", error);
-  char* text = jsc_value_to_string(value);
-  probe_results = text;
-  g_free(text);
-  g_object_unref(value);
+  probe_results = qv::probe::script_result(view, result, "page probe", fail);
   ask_media_server(WEBKIT_WEB_VIEW(view));
 }
 

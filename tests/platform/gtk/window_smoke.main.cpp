@@ -14,6 +14,7 @@
 #include "host/file_scope.hpp"
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
+#include "script_result.hpp"
 
 namespace {
 // Runs in a second view on the local-file origin, where the app's policy does not apply, to read the
@@ -178,14 +179,7 @@ GVariant* probe_arguments() {
 }
 
 std::string result_text(GObject* view, GAsyncResult* result, const char* what) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!value) fail(what, error);
-  char* text = jsc_value_to_string(value);
-  std::string out = text;
-  g_free(text);
-  g_object_unref(value);
-  return out;
+  return qv::probe::script_result(view, result, what, fail);
 }
 
 GtkWindow* main_window = nullptr;
