@@ -1,10 +1,12 @@
-// The test host's event stream for a client that reports the "pty-output" events it has taken: the back end
-// stops reading a session while 16 of its events are untaken; a client that reports nothing is served as the
-// events are written.
+// The test host's event stream for a client that reports the "pty-output" events it has taken (over a
+// WebSocket): the back end stops reading a session while 16 of its events are untaken; a client that
+// reports nothing is served as the events are written.
+import { randomBytes } from 'node:crypto';
 import http from 'node:http';
+import type { Duplex } from 'node:stream';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { IPC_HEADERS } from '../index/shared/protocol';
+import { EVENT_STREAM } from '../index/shared/protocol';
 import { appVersion, startHost, type Host } from './harness';
 
 let host: Host;
@@ -45,12 +47,41 @@ function openStream(query: string, session: () => number | null) {
   return { seqs, opened, close: () => request.destroy() };
 }
 
-const report = (client: string, seqs: number[]) =>
-  fetch(`${host.url}/events/taken`, {
-    method: 'POST',
-    headers: { [IPC_HEADERS.key]: host.key },
-    body: JSON.stringify({ client, seqs }),
+// A bare WebSocket client (this Node has none): the handshake, then masked text frames.
+function openReports(
+  query: string,
+  origin?: string,
+): Promise<{ send: (text: string) => void; close: () => void }> {
+  return new Promise((resolve, reject) => {
+    const request = http.get(`${host.url}${EVENT_STREAM.takenPath}?${query}`, {
+      headers: {
+        Connection: 'Upgrade',
+        Upgrade: 'websocket',
+        'Sec-WebSocket-Version': '13',
+        'Sec-WebSocket-Key': randomBytes(16).toString('base64'),
+        ...(origin ? { Origin: origin } : {}),
+      },
+    });
+    request.on('upgrade', (_response, socket: Duplex) =>
+      resolve({
+        send: (text) => {
+          const payload = Buffer.from(text);
+          const length =
+            payload.length < 126
+              ? Buffer.from([0x80 | payload.length])
+              : Buffer.from([0x80 | 126, payload.length >> 8, payload.length & 0xff]);
+          const mask = randomBytes(4);
+          const masked = payload.map((byte, i) => byte ^ mask[i % 4]);
+          socket.write(Buffer.concat([Buffer.from([0x81]), length, mask, masked]));
+        },
+        close: () => socket.destroy(),
+      }),
+    );
+    request.on('response', (response) => reject(new Error(`no upgrade: ${response.statusCode}`)));
+    request.on('error', reject);
   });
+}
+const keyed = (client: string) => `key=${encodeURIComponent(host.key)}&client=${client}`;
 const pause = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 test('a reporting client holds a flood at 16 untaken events until it reports them', async () => {
@@ -66,7 +97,8 @@ test('a reporting client holds a flood at 16 untaken events until it reports the
   await pause(500);
   expect(stream.seqs.length).toBe(held);
 
-  await report('c1', stream.seqs.slice(0, 8));
+  const reports = await openReports(keyed('c1'));
+  reports.send(JSON.stringify(stream.seqs.slice(0, 8)));
   await pause(1000);
   expect(stream.seqs.length).toBeGreaterThan(held);
   expect(stream.seqs.length).toBeLessThanOrEqual(held + 8);
@@ -79,16 +111,34 @@ test('a reporting client holds a flood at 16 untaken events until it reports the
   for (let waited = 0; waited < 8000 && free.seqs.length <= 100; waited += 250) await pause(250);
   expect(free.seqs.length).toBeGreaterThan(100);
   free.close();
+  reports.close();
   await host.invoke('pty_close', { id });
 });
 
-test('reports that are not {client, seqs} are refused', async () => {
-  for (const body of ['nope', '{"client": 1, "seqs": []}', '{"client": "c"}']) {
-    const response = await fetch(`${host.url}/events/taken`, {
-      method: 'POST',
-      headers: { [IPC_HEADERS.key]: host.key },
-      body,
-    });
-    expect(response.status).toBe(400);
-  }
+test("a reports socket needs the key and the host's own origin; messages that are not arrays of seqs release nothing", async () => {
+  await expect(openReports('client=c2')).rejects.toThrow();
+  await expect(openReports('key=wrong&client=c2')).rejects.toThrow();
+  await expect(openReports(keyed('c2'), 'http://example.com')).rejects.toThrow();
+  (await openReports(keyed('c2'), host.url)).close();
+
+  let id: number | null = null;
+  const stream = openStream('&client=c2&paced=pty-output', () => id);
+  await stream.opened;
+  id = await host.invoke<number>('pty_spawn');
+  await host.invoke('pty_write', { id, data: 'yes pacing-line-of-output\r' });
+  await pause(1500);
+  const held = stream.seqs.length;
+  expect(held).toBeGreaterThan(0);
+  const reports = await openReports(keyed('c2'));
+  for (const message of ['nope', '{"seqs": [1]}', '[]', JSON.stringify(stream.seqs.map(String))]) reports.send(message);
+  // Another client's report releases nothing of this one's.
+  const stranger = await openReports(keyed('c3'));
+  stranger.send(JSON.stringify(stream.seqs));
+  await pause(1000);
+  expect(stream.seqs.length).toBe(held);
+  reports.send(JSON.stringify(stream.seqs));
+  await pause(1000);
+  expect(stream.seqs.length).toBeGreaterThan(held);
+  for (const open of [reports, stranger, stream]) open.close();
+  await host.invoke('pty_close', { id });
 });

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "base/json_reading.hpp"
+
 namespace qv::testhost {
 namespace {
 std::set<std::string> event_names(const std::string& list) {
@@ -58,6 +60,7 @@ void EventStream::append(Client& client, const std::string& chunk, std::uint64_t
 
 EventStream::~EventStream() {
   if (ping_source_) g_source_remove(ping_source_);
+  for (auto& reporter : reporters_) g_signal_handlers_disconnect_by_data(reporter.connection.get(), &reporter);
 }
 
 void EventStream::keep_pinging() {
@@ -78,6 +81,33 @@ int EventStream::ping_holders(void* self_ptr) {
   if (holding) return G_SOURCE_CONTINUE;
   self->ping_source_ = 0;
   return G_SOURCE_REMOVE;
+}
+
+void EventStream::open_reports(SoupWebsocketConnection* connection, const std::string& client) {
+  reporters_.push_back({this, GObjectPtr<SoupWebsocketConnection>::borrow(connection), client});
+  Reporter* reporter = &reporters_.back();
+  g_signal_connect(connection, "message", G_CALLBACK(&EventStream::on_report), reporter);
+  g_signal_connect(connection, "closed", G_CALLBACK(&EventStream::on_reports_closed), reporter);
+}
+
+void EventStream::on_report(SoupWebsocketConnection*, int type, GBytes* message, void* reporter_ptr) {
+  auto* reporter = static_cast<Reporter*>(reporter_ptr);
+  if (type != SOUP_WEBSOCKET_DATA_TEXT) return;
+  gsize size = 0;
+  const char* data = static_cast<const char*>(g_bytes_get_data(message, &size));
+  const auto parsed = parse_json(std::string_view(data ? data : "", size));
+  // Anything but an array of seqs reports nothing.
+  if (!parsed || !parsed->is_array()) return;
+  std::vector<std::uint64_t> seqs;
+  for (const auto& seq : *parsed)
+    if (seq.is_number_unsigned()) seqs.push_back(seq.get<std::uint64_t>());
+  reporter->owner->taken(reporter->client, seqs);
+}
+
+void EventStream::on_reports_closed(SoupWebsocketConnection* connection, void* reporter_ptr) {
+  auto* reporter = static_cast<Reporter*>(reporter_ptr);
+  g_signal_handlers_disconnect_by_data(connection, reporter);
+  reporter->owner->reporters_.remove_if([&](const Reporter& r) { return &r == reporter; });
 }
 
 void EventStream::taken(const std::string& client_name, const std::vector<std::uint64_t>& seqs) {

@@ -10,12 +10,14 @@
 #include "core/events.hpp"
 
 typedef struct _SoupServerMessage SoupServerMessage;
+typedef struct _SoupWebsocketConnection SoupWebsocketConnection;
 
 namespace qv::testhost {
 // The page's events as one server-sent event stream per connected client. An event counts as delivered
 // once every client has written it to its socket, or at once when no client listens (it is then lost).
 // A client that names itself and its paced events when it connects holds each paced event until it reports
-// it taken (as the window waits for the page's handlers), or until its stream closes.
+// it taken (as the window waits for the page's handlers), or until its stream closes. Its reports come over a
+// WebSocket of their own, each message a JSON array of the seqs taken since the last.
 class EventStream : public PageChannel {
  public:
   explicit EventStream(EventHub& hub) : hub_(hub) {}
@@ -25,8 +27,8 @@ class EventStream : public PageChannel {
   // `client` and `paced` (comma-separated event names) are empty for a client that reports nothing.
   void open(SoupServerMessage* message, const std::string& client, const std::string& paced);
   void send_event(std::uint64_t seq, const std::string& name, const std::string& payload) override;
-  // The events that `client` has taken.
-  void taken(const std::string& client, const std::vector<std::uint64_t>& seqs);
+  // The reports of `client`, for as long as the connection stays open.
+  void open_reports(SoupWebsocketConnection* connection, const std::string& client);
 
  private:
   struct Client {
@@ -38,6 +40,14 @@ class EventStream : public PageChannel {
     std::set<std::string> paced;
     std::set<std::uint64_t> untaken;
   };
+  struct Reporter {
+    EventStream* owner;
+    GObjectPtr<SoupWebsocketConnection> connection;
+    std::string client;
+  };
+  static void on_report(SoupWebsocketConnection* connection, int type, GBytes* message, void* reporter);
+  static void on_reports_closed(SoupWebsocketConnection* connection, void* reporter);
+  void taken(const std::string& client, const std::vector<std::uint64_t>& seqs);
   static void on_wrote_chunk(SoupServerMessage* message, void* client);
   static void on_gone(SoupServerMessage* message, void* client);
   static int ping_holders(void* self);
@@ -47,6 +57,7 @@ class EventStream : public PageChannel {
 
   EventHub& hub_;
   std::list<Client> clients_;
+  std::list<Reporter> reporters_;
   std::deque<std::uint64_t> pending_;  // sent but not yet written by every client
   // While a client holds untaken events, a comment goes to it every second: only a write notices that a
   // client has gone, and a gone client must let go of what it holds.

@@ -112,7 +112,7 @@ std::string cookie(SoupServerMessage* message, const char* name) {
 }
 
 bool posts_a_body(const std::string& path) {
-  return path.rfind("/ipc/", 0) == 0 || path.rfind("/test/", 0) == 0 || path == "/events/taken";
+  return path.rfind("/ipc/", 0) == 0 || path.rfind("/test/", 0) == 0;
 }
 
 std::string request_body(SoupServerMessage* message) {
@@ -141,6 +141,10 @@ Outcome<int> HttpServer::listen(int port) {
   server_ = soup_server_new("server-header", "quorvella-testhost", nullptr);
   soup_server_add_early_handler(server_, nullptr, &HttpServer::screen, this, nullptr);
   soup_server_add_handler(server_, nullptr, &HttpServer::handle, this, nullptr);
+  // A path's own handler replaces the default one, its early handler too, so the reports path is screened
+  // by a handler of its own.
+  soup_server_add_early_handler(server_, kReportsPath, &HttpServer::screen, this, nullptr);
+  soup_server_add_websocket_handler(server_, kReportsPath, nullptr, nullptr, &HttpServer::open_reports, this, nullptr);
   g_signal_connect(server_, "request-started", G_CALLBACK(&HttpServer::on_request_started), nullptr);
   g_signal_connect(server_, "request-finished", G_CALLBACK(&HttpServer::on_request_finished), nullptr);
   GObjectPtr<GInetAddress> loopback(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
@@ -204,11 +208,13 @@ bool HttpServer::has_key(SoupServerMessage* message, GHashTable* query) const {
 
 // Runs on the request's headers, before its body is read: a stranger's body is never taken in, and no
 // body may be larger than kMaxRequestBody.
-void HttpServer::screen(SoupServer*, SoupServerMessage* message, const char* path_c, GHashTable*, void* self_ptr) {
+void HttpServer::screen(SoupServer*, SoupServerMessage* message, const char* path_c, GHashTable* query,
+                        void* self_ptr) {
   auto* self = static_cast<HttpServer*>(self_ptr);
   const std::string path = path_c ? path_c : "/";
   if (header_count(message, "Host") != 1) return reply(message, SOUP_STATUS_BAD_REQUEST, "text/plain", "one Host header");
   if (!self->from_own_origin(message, path)) return drop_before_body(message);
+  if (path == kReportsPath && !self->has_key(message, query)) return drop_before_body(message);
   if (!posts_a_body(path)) return;
   if (!self->has_key(message, nullptr)) return drop_before_body(message);
   SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
@@ -230,10 +236,6 @@ void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* pat
   if (path == "/events" && method == "GET") {
     if (!self->has_key(message, query)) return drop(message);
     return self->events_.open(message, query_value(query, "client"), query_value(query, "paced"));
-  }
-  if (path == "/events/taken" && method == "POST") {
-    if (!self->has_key(message, nullptr)) return drop(message);
-    return self->serve_events_taken(message);
   }
   if (path.rfind("/test/", 0) == 0) {
     if (!self->has_key(message, nullptr)) return drop(message);
@@ -294,18 +296,13 @@ void HttpServer::serve_ipc(SoupServerMessage* message, const std::string& comman
   handle_page_request(app_, services_, Request{command, *std::move(args), std::move(respond)});
 }
 
-// {client, seqs}: the paced events the page has taken.
-void HttpServer::serve_events_taken(SoupServerMessage* message) {
-  const auto parsed = parse_json(request_body(message));
-  const json report = parsed ? *parsed : json();
-  if (!report.is_object() || !report.contains("client") || !report["client"].is_string() ||
-      !report.contains("seqs") || !report["seqs"].is_array())
-    return reply(message, SOUP_STATUS_BAD_REQUEST, "text/plain", "expected {client, seqs}");
-  std::vector<std::uint64_t> seqs;
-  for (const auto& seq : report["seqs"])
-    if (seq.is_number_unsigned()) seqs.push_back(seq.get<std::uint64_t>());
-  events_.taken(report["client"].get<std::string>(), seqs);
-  reply(message, SOUP_STATUS_OK, "application/json", "null");
+// The reports of a client of the event stream, named by the query's "client" (its key checked in `screen`).
+void HttpServer::open_reports(SoupServer*, SoupServerMessage* message, const char*, SoupWebsocketConnection* connection,
+                              void* self_ptr) {
+  const char* query_text = g_uri_get_query(soup_server_message_get_uri(message));
+  GHashTable* query = query_text ? soup_form_decode(query_text) : nullptr;
+  static_cast<HttpServer*>(self_ptr)->events_.open_reports(connection, query_value(query, "client"));
+  if (query) g_hash_table_unref(query);
 }
 
 void HttpServer::serve_asset(SoupServerMessage* message, const std::string& encoded_path) {

@@ -8,6 +8,7 @@
 
 typedef struct _SoupServer SoupServer;
 typedef struct _GHashTable GHashTable;
+typedef struct _SoupWebsocketConnection SoupWebsocketConnection;
 
 namespace qv {
 class App;
@@ -26,17 +27,20 @@ class HttpServer {
   static constexpr int kListenBacklog = 4096;
   // The cookie that carries the key on the page's later loads; HttpOnly, so no script reads it.
   static constexpr const char* kPageCookie = "quorvella-key";
+  // The WebSocket on which a client of the event stream reports the paced events it has taken.
+  static constexpr const char* kReportsPath = "/events/taken";
 
  private:
   static void on_request_started(SoupServer*, SoupServerMessage* message, void*);
   static void on_request_finished(SoupServer*, SoupServerMessage* message, void*);
   static void screen(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query, void* self);
   static void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query, void* self);
+  static void open_reports(SoupServer*, SoupServerMessage* message, const char* path,
+                           SoupWebsocketConnection* connection, void* self);
   bool from_own_origin(SoupServerMessage* message, const std::string& path) const;
   bool has_key(SoupServerMessage* message, GHashTable* query) const;
   void serve_page(SoupServerMessage* message, const std::string& path, GHashTable* query);
   void serve_ipc(SoupServerMessage* message, const std::string& command);
-  void serve_events_taken(SoupServerMessage* message);
   void serve_asset(SoupServerMessage* message, const std::string& encoded_path);
   void serve_test_control(SoupServerMessage* message, const std::string& what);
 

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 
-// The test host's transport: a stand-in event stream and a server that answers `listen` and records the
-// reports of taken events.
+// The test host's transport: a stand-in event stream, a server that answers `listen`, and a stand-in
+// WebSocket that records the reports of taken events.
 class FakeEventSource {
   static last: FakeEventSource;
   listeners = new Map<string, (e: { data: string; lastEventId: string }) => void>();
@@ -16,21 +16,53 @@ class FakeEventSource {
   }
 }
 
+class FakeWebSocket {
+  static readonly OPEN = 1;
+  static all: FakeWebSocket[] = [];
+  static opensAtOnce = true;
+  readyState = 0;
+  sent: number[][] = [];
+  listeners = new Map<string, () => void>();
+  constructor(public url: string) {
+    FakeWebSocket.all.push(this);
+    if (FakeWebSocket.opensAtOnce) queueMicrotask(() => this.open());
+  }
+  addEventListener(name: string, listener: () => void) {
+    this.listeners.set(name, listener);
+  }
+  send(message: string) {
+    this.sent.push(JSON.parse(message));
+  }
+  open() {
+    this.readyState = FakeWebSocket.OPEN;
+    this.listeners.get('open')?.();
+  }
+  close() {
+    this.readyState = 3;
+    this.listeners.get('close')?.();
+  }
+}
+
 async function loadBridge() {
   vi.resetModules();
-  const reports: number[][] = [];
+  FakeWebSocket.all = [];
+  FakeWebSocket.opensAtOnce = true;
   vi.stubGlobal('EventSource', FakeEventSource);
+  vi.stubGlobal('WebSocket', FakeWebSocket);
   vi.stubGlobal('__QUORVELLA__', undefined);
   window.__QUORVELLA__ = { key: 'k' };
   vi.stubGlobal(
     'fetch',
-    vi.fn(async (url: string, init: RequestInit) => {
-      if (url === '/events/taken') reports.push(JSON.parse(String(init.body)).seqs);
-      return new Response('1', { headers: { 'X-Quorvella-Status': 'ok' } });
-    }),
+    vi.fn(async () => new Response('1', { headers: { 'X-Quorvella-Status': 'ok' } })),
   );
   const bridge = await import('./bridge');
   bridge.installBridge();
+  // Every message of every reports socket, in order.
+  const reports = {
+    get all() {
+      return FakeWebSocket.all.flatMap((socket) => socket.sent);
+    },
+  };
   return { bridge, reports };
 }
 const settle = () => new Promise((r) => setTimeout(r, 0));
@@ -54,10 +86,10 @@ describe('events through the test host', () => {
     await bridge.listen('pty-output', () => new Promise<void>((resolve) => (finish = resolve)));
     FakeEventSource.last.send('pty-output', 5, { id: 1, chunk: 'a' });
     await settle();
-    expect(reports).toEqual([]);
+    expect(reports.all).toEqual([]);
     finish();
     await settle();
-    expect(reports).toEqual([[5]]);
+    expect(reports.all).toEqual([[5]]);
     await bridge.listen('pty-output', () => {
       throw new Error('bad handler');
     });
@@ -65,7 +97,7 @@ describe('events through the test host', () => {
     FakeEventSource.last.send('pty-output', 6, { id: 1, chunk: 'b' });
     finish();
     await settle();
-    expect(reports.flat()).toEqual([5, 6]);
+    expect(reports.all.flat()).toEqual([5, 6]);
     expect(logged).toHaveBeenCalled();
   });
 
@@ -76,6 +108,56 @@ describe('events through the test host', () => {
     FakeEventSource.last.send('fs-changed', 3, null);
     await settle();
     expect(heard).toBe(1);
-    expect(reports).toEqual([]);
+    expect(reports.all).toEqual([]);
+  });
+
+  test('the reports socket names the host, the key and the client of the stream', async () => {
+    const { bridge } = await loadBridge();
+    await bridge.listen('pty-output', () => undefined);
+    FakeEventSource.last.send('pty-output', 1, { id: 1, chunk: 'a' });
+    await settle();
+    const url = new URL(FakeWebSocket.all[0].url);
+    const stream = new URL(FakeEventSource.last.url, 'http://x').searchParams;
+    expect(`${url.protocol}//${url.host}${url.pathname}`).toBe(`ws://${location.host}/events/taken`);
+    expect(url.searchParams.get('key')).toBe('k');
+    expect(url.searchParams.get('client')).toBe(stream.get('client'));
+  });
+
+  test.each([
+    { case: 'taken in one turn: one message', opensAtOnce: true, expected: [[1, 2, 3]] },
+    { case: 'taken before the socket opens: sent once it opens', opensAtOnce: false, expected: [[1, 2, 3]] },
+  ])('$case', async ({ opensAtOnce, expected }) => {
+    const { bridge, reports } = await loadBridge();
+    FakeWebSocket.opensAtOnce = opensAtOnce;
+    await bridge.listen('pty-output', () => undefined);
+    for (const seq of [1, 2, 3]) FakeEventSource.last.send('pty-output', seq, { id: 1, chunk: 'x' });
+    await settle();
+    if (!opensAtOnce) {
+      expect(reports.all).toEqual([]);
+      FakeWebSocket.all[0].open();
+    }
+    expect(reports.all).toEqual(expected);
+    expect(FakeWebSocket.all).toHaveLength(1);
+  });
+
+  test('what a closed socket left unsent goes on a new one a second later', async () => {
+    const { bridge, reports } = await loadBridge();
+    FakeWebSocket.opensAtOnce = false;
+    await bridge.listen('pty-output', () => undefined);
+    FakeEventSource.last.send('pty-output', 7, { id: 1, chunk: 'x' });
+    await settle();
+    vi.useFakeTimers();
+    try {
+      FakeWebSocket.all[0].close();
+      FakeWebSocket.opensAtOnce = true;
+      vi.advanceTimersByTime(999);
+      expect(FakeWebSocket.all).toHaveLength(1);
+      vi.advanceTimersByTime(1);
+      expect(FakeWebSocket.all).toHaveLength(2);
+    } finally {
+      vi.useRealTimers();
+    }
+    await settle();
+    expect(reports.all).toEqual([[7]]);
   });
 });

@@ -25,6 +25,8 @@ declare global {
 
 // How long a job's answer waits for events it sent that this page cannot have seen (a dropped stream).
 const EVENT_CATCH_UP_MS = 2000;
+// How long unsent reports of taken events wait before their closed socket is opened again.
+const REPORTS_RETRY_MS = 1000;
 
 const isWindowShell = () => location.protocol === 'quorvella:';
 const globals = (): ShellGlobals => window.__QUORVELLA__ ?? { key: '' };
@@ -73,31 +75,41 @@ function eventsSeen(seq: number): Promise<void> {
 }
 
 // Test host: one server-sent event stream, with a listener for each event name ever asked for. The page
-// reports the paced events it has taken, so the host holds the back end's output as the window does.
+// reports the paced events it has taken, so the host holds the back end's output as the window does. The
+// reports go over a WebSocket of their own: all that is taken in one turn of the event loop leaves at once as
+// one message, without the cost and the round trip of a request each.
 let eventSource: EventSource | null = null;
 const streamNames = new Set<string>();
 const streamClient = Array.from(crypto.getRandomValues(new Uint8Array(12)), (b) => b.toString(16).padStart(2, '0')).join('');
-const takenSeqs: number[] = [];
-let reportingTaken = false;
+const unreported: number[] = [];
+let reportQueued = false;
+let reports: WebSocket | null = null;
 
-async function reportTaken(seq: number) {
-  takenSeqs.push(seq);
-  if (reportingTaken) return;
-  reportingTaken = true;
-  // One report in flight; what is taken meanwhile goes in the next.
-  while (takenSeqs.length) {
-    const seqs = takenSeqs.splice(0);
-    try {
-      await fetch(EVENT_STREAM.takenPath, {
-        method: 'POST',
-        body: JSON.stringify({ client: streamClient, seqs }),
-        headers: { 'Content-Type': 'application/json', [IPC_HEADERS.key]: globals().key },
-      });
-    } catch {
-      // The host lets go of a client's events when its stream closes.
-    }
-  }
-  reportingTaken = false;
+function openReports(): WebSocket {
+  const query = new URLSearchParams({ key: globals().key, [EVENT_STREAM.clientParam]: streamClient });
+  const socket = new WebSocket(`ws://${location.host}${EVENT_STREAM.takenPath}?${query}`);
+  socket.addEventListener('open', sendReport);
+  // Another opens for the next report, or a second later for what is still unsent.
+  socket.addEventListener('close', () => {
+    if (reports !== socket) return;
+    reports = null;
+    if (unreported.length) setTimeout(sendReport, REPORTS_RETRY_MS);
+  });
+  return socket;
+}
+
+function sendReport() {
+  reportQueued = false;
+  reports ??= openReports();
+  if (reports.readyState !== WebSocket.OPEN || !unreported.length) return;
+  reports.send(JSON.stringify(unreported.splice(0)));
+}
+
+function reportTaken(seq: number) {
+  unreported.push(seq);
+  if (reportQueued) return;
+  reportQueued = true;
+  queueMicrotask(sendReport);
 }
 
 function openEventSource(): EventSource {
@@ -120,7 +132,7 @@ function streamEvent(name: string) {
     const settled = deliver(seq, name, JSON.parse(message.data));
     if (!paced) return;
     if (settled) settled.then(() => reportTaken(seq));
-    else void reportTaken(seq);
+    else reportTaken(seq);
   });
 }
 

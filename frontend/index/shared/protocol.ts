@@ -29,7 +29,8 @@ export const BACKEND_EVENTS = [
 export const PACED_EVENTS: readonly string[] = ['pty-output'];
 
 // The test host's event stream: the page that reports what it has taken names itself and its paced events
-// when it connects, then posts {client, seqs} to the report path.
+// when it connects, then sends JSON arrays of the seqs it has taken over a WebSocket at the report path (with
+// the same key and client in its query).
 export const EVENT_STREAM = {
   path: '/events',
   takenPath: '/events/taken',

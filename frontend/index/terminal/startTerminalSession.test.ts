@@ -160,7 +160,7 @@ describe('a terminal session', () => {
     expect(s.widget.written.includes('\r\n\x1b[90m[session ended]\x1b[0m\r\n')).toBe(ends);
   });
 
-  test('each chunk lights the glow, which goes out 900 ms after the last', async () => {
+  test('the first chunk lights the glow, later ones keep it lit without a change; it goes out 900 ms after the last', async () => {
     const s = start();
     await settle();
     spawnAnswer.resolve(4);
@@ -170,11 +170,13 @@ describe('a terminal session', () => {
     vi.advanceTimersByTime(800);
     output(4, 'b');
     vi.advanceTimersByTime(800);
-    expect(s.glow).toEqual([true, true]);
+    expect(s.glow).toEqual([true]);
     vi.advanceTimersByTime(100);
-    expect(s.glow).toEqual([true, true, false]);
+    expect(s.glow).toEqual([true, false]);
     output(5, 'hidden shell');
-    expect(s.glow).toEqual([true, true, false]);
+    expect(s.glow).toEqual([true, false]);
+    output(4, 'c');
+    expect(s.glow).toEqual([true, false, true]);
   });
 
   test('removal of a live session closes it and releases what the widget has not processed', async () => {
