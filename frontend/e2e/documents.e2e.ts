@@ -121,6 +121,25 @@ describe('browsing', () => {
     writeFileSync(join(workspace, 'Bio/Week 3/new.txt'), 'x');
     await tile(page, 'new.txt').waitFor(POLL);
   });
+
+  test('a change from outside lists the workspace once, for every view that shows its tree', async () => {
+    const page = await openDocuments({ 'Bio/notes.md': '#' });
+    await tile(page, 'Bio').waitFor(POLL);
+    // The start-up listings are over once the page has been quiet a while.
+    await page.waitForTimeout(1500);
+    const listings: string[] = [];
+    page.on('request', (request) => {
+      if (new URL(request.url()).pathname === '/ipc/list_files') listings.push(request.url());
+    });
+    mkdirSync(join(workspace, 'Chem'));
+    await tile(page, 'Chem').waitFor(POLL);
+    await page.waitForTimeout(1500);
+    expect(listings).toHaveLength(1);
+
+    await page.getByRole('button', { name: 'Study', exact: true }).click();
+    await page.locator('.tab-page.active .study-big-card', { hasText: 'Quiz' }).click();
+    await page.locator('.tab-page.active').getByRole('button', { name: 'Chem', exact: true }).waitFor(POLL);
+  });
 });
 
 describe('creating, renaming, recycling', () => {

@@ -1,8 +1,8 @@
 // "Free AI": the service list until a key exists, then the scope picker, then the chat.
 import { useEffect, useState } from 'react';
-import { backendApi, type FileEntry } from '../shared/backendApi';
-import { listen } from '../shared/bridge';
+import type { FileEntry } from '../shared/backendApi';
 import { IconSparkles } from '../shared/icons';
+import { watchWorkspaceTree } from '../shared/workspaceTree';
 import { AiChat } from './AiChat';
 import type { ChatScope } from './chatScope';
 import { ModelList } from './ModelList';
@@ -14,24 +14,7 @@ export type FreeAiPanelProps = { onBack: () => void };
 // The workspace tree, loaded on mount and again on every change; a failed load gives an empty tree.
 function useWorkspaceTree(): FileEntry[] {
   const [tree, setTree] = useState<FileEntry[]>([]);
-  useEffect(() => {
-    let mounted = true;
-    let unsubscribe: (() => void) | null = null;
-    const load = () =>
-      backendApi.listFiles().then(
-        (entries) => mounted && setTree(entries),
-        () => mounted && setTree([]),
-      );
-    void load();
-    listen('fs-changed', () => void load()).then(
-      (off) => (mounted ? (unsubscribe = off) : off()),
-      () => {},
-    );
-    return () => {
-      mounted = false;
-      unsubscribe?.();
-    };
-  }, []);
+  useEffect(() => watchWorkspaceTree(setTree, () => setTree([])), []);
   return tree;
 }
 

@@ -4,10 +4,10 @@ import { useConfig } from '../configContext';
 import { EditorView } from '../editors/EditorView';
 import { EDITOR_EXTS, newDoc, newGraph, newSlides, serializeJsonDoc } from '../editors/formats';
 import { backendApi, type FileEntry } from '../shared/backendApi';
-import { listen } from '../shared/bridge';
 import { getCurrentWebview, openDialog, openPath } from '../shared/desktop';
 import { IconChevronRight, IconFolder, IconPlus, IconUpload } from '../shared/icons';
 import { joinPath } from '../shared/joinPath';
+import { reloadWorkspaceTree, watchWorkspaceTree } from '../shared/workspaceTree';
 import { ContextMenu, type ContextAction } from './ContextMenu';
 import { customFolderIcon } from './customFolderIcon';
 import { FileTile, FolderTile } from './DocTiles';
@@ -46,21 +46,19 @@ export function DocumentsTab() {
   const folderRef = useRef(currentFolderRel);
   folderRef.current = currentFolderRel;
 
+  // After the page's own changes; the new tree reaches the watcher below. A failed listing is logged there.
   const reloadTree = useCallback(async () => {
-    try {
-      const next = await backendApi.listFiles();
-      setTree(next);
-      setPath((old) => (old.length > 0 ? rebuildFolderPath(next, old) : old));
-    } catch (error) {
-      console.error(error);
-    }
+    await reloadWorkspaceTree().catch(() => {});
   }, []);
 
-  useEffect(() => {
-    void reloadTree();
-    const stop = listen('fs-changed', () => void reloadTree());
-    return () => void stop.then((unlisten) => unlisten());
-  }, [reloadTree]);
+  useEffect(
+    () =>
+      watchWorkspaceTree((next) => {
+        setTree(next);
+        setPath((old) => (old.length > 0 ? rebuildFolderPath(next, old) : old));
+      }, console.error),
+    [],
+  );
 
   const importInto = useCallback(
     async (relDest: string, paths: string[]) => {

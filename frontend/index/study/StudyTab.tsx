@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useConfig } from '../configContext';
 import { backendApi, type FileEntry } from '../shared/backendApi';
-import { listen } from '../shared/bridge';
 import { IconCard, IconDoc, IconFolder, IconMortarboard, IconSparkles, IconTrash } from '../shared/icons';
+import { reloadWorkspaceTree, watchWorkspaceTree } from '../shared/workspaceTree';
 import { ClaudeCodeHelp } from '../terminal/ClaudeCodeHelp';
 import { FlashcardsPlayer } from './FlashcardsPlayer';
 import { QuizPlayer } from './QuizPlayer';
@@ -36,14 +36,6 @@ function errorText(error: unknown): string {
   return String(error);
 }
 
-async function loadTree(): Promise<FileEntry[]> {
-  try {
-    return await backendApi.listFiles();
-  } catch {
-    return [];
-  }
-}
-
 export function StudyTab() {
   const { config } = useConfig();
   const terminalEnabled = config?.terminalEnabled !== false;
@@ -63,11 +55,7 @@ export function StudyTab() {
   const [unsavedSetId, setUnsavedSetId] = useState<string | null>(null);
   const workspaceRef = useRef(workspaceDir);
 
-  const loadAll = useCallback(async () => {
-    const [files, stored] = await Promise.all([loadTree(), readStudySets()]);
-    setTree(files);
-    setData(stored ?? {});
-  }, []);
+  const loadSets = useCallback(async () => setData((await readStudySets()) ?? {}), []);
 
   const reset = useCallback(() => {
     setStep('kind');
@@ -80,26 +68,19 @@ export function StudyTab() {
   }, []);
 
   useEffect(() => {
-    void loadAll();
-    let unlisten: (() => void) | null = null;
-    let gone = false;
-    listen('fs-changed', () => void loadTree().then(setTree))
-      .then((stop) => (gone ? stop() : (unlisten = stop)))
-      .catch(() => {});
-    return () => {
-      gone = true;
-      unlisten?.();
-    };
-  }, [loadAll]);
+    void loadSets();
+    return watchWorkspaceTree(setTree, () => setTree([]));
+  }, [loadSets]);
 
   useEffect(() => {
     const previous = workspaceRef.current;
     if (workspaceDir === previous) return;
     workspaceRef.current = workspaceDir;
     if (!previous) return;
-    void loadAll();
+    void reloadWorkspaceTree().catch(() => {});
+    void loadSets();
     reset();
-  }, [workspaceDir, loadAll, reset]);
+  }, [workspaceDir, loadSets, reset]);
 
   const generate = async (request: Request) => {
     const { classFolder: folder, kind: setKindOf, selection: files, comments: notes } = request;
