@@ -1,7 +1,7 @@
 // The folder and file tiles of the folder shown.
-import { memo, type CSSProperties, type MouseEvent } from 'react';
+import { memo, useLayoutEffect, useMemo, useRef, type CSSProperties, type MouseEvent } from 'react';
 import type { FileEntry } from '../shared/backendApi';
-import { fileTypeMeta, folderIconFor } from '../shared/fileTypes';
+import { fileTypeMeta, folderIconFor, type TypeIcon } from '../shared/fileTypes';
 import { childCountLine } from './counts';
 
 type TileHandlers = {
@@ -49,27 +49,82 @@ export const FolderTile = memo(function FolderTile({
   );
 });
 
-// Memoised with stable handlers, so a menu, prompt or toast over a large folder renders none of its tiles again.
-export const FileTile = memo(function FileTile({
-  file,
-  index,
-  onOpen,
-  onMenu,
-}: TileHandlers & { file: FileEntry; index: number }) {
-  const meta = fileTypeMeta(file.ext);
-  const TypeIcon = meta.icon;
-  const pop = popIn(index, 0.025);
+type Kind = { ext: string; icon: TypeIcon; color: string };
+
+// The file kinds in the order first met, one per extension.
+function kindsOf(files: readonly FileEntry[]): Kind[] {
+  const byExt = new Map<string, Kind>();
+  for (const { ext } of files) {
+    if (byExt.has(ext)) continue;
+    const meta = fileTypeMeta(ext);
+    byExt.set(ext, { ext, icon: meta.icon, color: meta.color });
+  }
+  return [...byExt.values()];
+}
+
+const FILE_POP_STEP = 0.025;
+
+// One tile of the kind whose icon is given: a button, the icon's box and the name.
+function tileTemplate(icon: Node): HTMLButtonElement {
+  const tile = document.createElement('button');
+  const box = document.createElement('span');
+  box.className = 'doc-tile-icon';
+  box.append(icon.cloneNode(true));
+  const name = document.createElement('span');
+  name.className = 'doc-tile-name';
+  tile.append(box, name);
+  return tile;
+}
+
+// Tiles pop in one after another up to the 14th place (the rest with its delay, in the style sheet).
+function fileTiles(files: readonly FileEntry[], templates: ReadonlyMap<string, HTMLButtonElement>): DocumentFragment {
+  const tiles = document.createDocumentFragment();
+  files.forEach((file, index) => {
+    const tile = templates.get(file.ext)!.cloneNode(true) as HTMLButtonElement;
+    tile.className = index < POP_IN_LIMIT ? 'doc-tile doc-tile-small' : 'doc-tile doc-tile-small doc-tile-still';
+    if (index < 14) tile.style.animationDelay = `${index * FILE_POP_STEP}s`;
+    tile.lastChild!.textContent = file.name;
+    tiles.append(tile);
+  });
+  return tiles;
+}
+
+// The file tiles of the folder shown. Thousands of tiles are cloned from one tile per kind (its icon drawn once,
+// hidden, by React) rather than built as React elements, and the grid takes the clicks and context menus for all
+// of them. Memoised with stable handlers, so a menu, prompt or toast over a large folder builds no tile again.
+export const FileGrid = memo(function FileGrid({ files, onOpen, onMenu }: TileHandlers & { files: readonly FileEntry[] }) {
+  const icons = useRef<HTMLDivElement>(null);
+  const grid = useRef<HTMLDivElement>(null);
+  const kinds = useMemo(() => kindsOf(files), [files]);
+  useLayoutEffect(() => {
+    const drawn = icons.current!.children;
+    const templates = new Map(kinds.map((kind, i) => [kind.ext, tileTemplate(drawn[i])]));
+    grid.current!.replaceChildren(fileTiles(files, templates));
+  }, [files, kinds]);
+  const fileAt = (event: MouseEvent<HTMLElement>) => {
+    const tile = (event.target as Element).closest('.doc-tile');
+    const index = tile ? Array.prototype.indexOf.call(event.currentTarget.children, tile) : -1;
+    return index >= 0 ? files[index] : undefined;
+  };
   return (
-    <button
-      className={`doc-tile doc-tile-small${pop.className}`}
-      style={pop.style}
-      onClick={() => onOpen(file)}
-      onContextMenu={(event) => onMenu(file, event)}
-    >
-      <span className="doc-tile-icon">
-        <TypeIcon size={26} style={{ color: meta.color }} />
-      </span>
-      <span className="doc-tile-name">{file.name}</span>
-    </button>
+    <>
+      <div ref={icons} hidden>
+        {kinds.map(({ ext, icon: TypeIcon, color }) => (
+          <TypeIcon key={ext} size={26} style={{ color }} />
+        ))}
+      </div>
+      <div
+        ref={grid}
+        className="doc-grid-small"
+        onClick={(event) => {
+          const file = fileAt(event);
+          if (file) onOpen(file);
+        }}
+        onContextMenu={(event) => {
+          const file = fileAt(event);
+          if (file) onMenu(file, event);
+        }}
+      />
+    </>
   );
 });

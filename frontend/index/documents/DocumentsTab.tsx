@@ -10,7 +10,7 @@ import { joinPath } from '../shared/joinPath';
 import { reloadWorkspaceTree, watchWorkspaceTree } from '../shared/workspaceTree';
 import { ContextMenu, type ContextAction } from './ContextMenu';
 import { customFolderIcon } from './customFolderIcon';
-import { FileTile, FolderTile } from './DocTiles';
+import { FileGrid, FolderTile } from './DocTiles';
 import { FolderIconPicker } from './FolderIconPicker';
 import { rebuildFolderPath } from './folderPath';
 import { NamePrompt } from './NamePrompt';
@@ -319,11 +319,7 @@ export function DocumentsTab() {
             {files.length > 0 && (
               <section className={folders.length > 0 ? 'doc-files-after' : undefined}>
                 <div className="grid-section-label">Files</div>
-                <div className="doc-grid-small">
-                  {files.map((file, i) => (
-                    <FileTile key={file.rel_path} file={file} index={i} onOpen={open} onMenu={openMenu} />
-                  ))}
-                </div>
+                <FileGrid files={files} onOpen={open} onMenu={openMenu} />
               </section>
             )}
             <section className="doc-overview-section">
