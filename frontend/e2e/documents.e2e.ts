@@ -122,6 +122,38 @@ describe('browsing', () => {
     await tile(page, 'new.txt').waitFor(POLL);
   });
 
+  test('a large folder: every file tile in view pops in, each tile opens its own file, by mouse and by key', async () => {
+    const names = Array.from({ length: 400 }, (_, i) => `n${String(i).padStart(3, '0')}.${['md', 'txt', 'py', 'csv'][i % 4]}`);
+    const page = await openDocuments(Object.fromEntries(names.map((name) => [`Many/${name}`, 'x'])));
+    await tile(page, 'Many').click();
+    await expect.poll(() => docs(page).locator('.doc-tile-small').count(), POLL).toBe(400);
+    const seen = await docs(page).evaluate((panel) => {
+      const tiles = [...panel.querySelectorAll('.doc-tile-small')];
+      const inView = tiles.filter((t) => t.getBoundingClientRect().top < window.innerHeight);
+      return {
+        inViewStill: inView.filter((t) => t.classList.contains('doc-tile-still')).length,
+        inView: inView.length,
+        still: tiles.filter((t) => t.classList.contains('doc-tile-still')).length,
+        iconsDrawn: tiles.every((t) => t.querySelector('.doc-tile-icon svg')?.childElementCount),
+      };
+    });
+    expect(seen.inView).toBeGreaterThan(0);
+    expect(seen.inViewStill).toBe(0);
+    expect(seen.still).toBeGreaterThan(0);
+    expect(seen.iconsDrawn).toBe(true);
+
+    await tile(page, 'n398.py').click();
+    await docs(page).locator('.viewer-filename', { hasText: 'n398.py' }).waitFor(POLL);
+    await back(page);
+    await tile(page, 'n002.py').focus();
+    await page.keyboard.press('Enter');
+    await docs(page).locator('.viewer-filename', { hasText: 'n002.py' }).waitFor(POLL);
+    await back(page);
+    await tile(page, 'n001.txt').click({ button: 'right' });
+    await docs(page).getByRole('menuitem', { name: 'Rename' }).click();
+    expect(await page.locator('.modal input').inputValue()).toBe('n001.txt');
+  });
+
   test('a change from outside lists the workspace once, for every view that shows its tree', async () => {
     const page = await openDocuments({ 'Bio/notes.md': '#' });
     await tile(page, 'Bio').waitFor(POLL);

@@ -76,12 +76,17 @@ function tileTemplate(icon: Node): HTMLButtonElement {
   return tile;
 }
 
+// At most as many file tiles as the window can show at once (tiles of 110 px and more, 10 px apart): the rest
+// have finished popping in before they could be scrolled into view.
+const fileTilesOnScreen = () => (Math.floor(window.innerWidth / 120) + 1) * (Math.ceil(window.innerHeight / 120) + 1);
+
 // Tiles pop in one after another up to the 14th place (the rest with its delay, in the style sheet).
 function fileTiles(files: readonly FileEntry[], templates: ReadonlyMap<string, HTMLButtonElement>): DocumentFragment {
   const tiles = document.createDocumentFragment();
+  const popping = Math.min(POP_IN_LIMIT, fileTilesOnScreen());
   files.forEach((file, index) => {
     const tile = templates.get(file.ext)!.cloneNode(true) as HTMLButtonElement;
-    tile.className = index < POP_IN_LIMIT ? 'doc-tile doc-tile-small' : 'doc-tile doc-tile-small doc-tile-still';
+    tile.className = index < popping ? 'doc-tile doc-tile-small' : 'doc-tile doc-tile-small doc-tile-still';
     if (index < 14) tile.style.animationDelay = `${index * FILE_POP_STEP}s`;
     tile.lastChild!.textContent = file.name;
     tiles.append(tile);
