@@ -84,15 +84,21 @@ function openReports(
 const keyed = (client: string) => `key=${encodeURIComponent(host.key)}&client=${client}`;
 const pause = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
-test('a reporting client holds a flood at 16 untaken events until it reports them', async () => {
+// A session flooding its terminal, paced for `client`, once the stream holds what it may before a report.
+async function heldFlood(client: string) {
   let id: number | null = null;
-  const stream = openStream('&client=c1&paced=pty-output', () => id);
+  const stream = openStream(`&client=${client}&paced=pty-output`, () => id);
   await stream.opened;
   id = await host.invoke<number>('pty_spawn');
   await host.invoke('pty_write', { id, data: 'yes pacing-line-of-output\r' });
   await pause(1500);
   const held = stream.seqs.length;
   expect(held).toBeGreaterThan(0);
+  return { id, stream, held };
+}
+
+test('a reporting client holds a flood at 16 untaken events until it reports them', async () => {
+  const { id, stream, held } = await heldFlood('c1');
   expect(held).toBeLessThanOrEqual(16);
   await pause(500);
   expect(stream.seqs.length).toBe(held);
@@ -121,14 +127,7 @@ test("a reports socket needs the key and the host's own origin; messages that ar
   await expect(openReports(keyed('c2'), 'http://example.com')).rejects.toThrow();
   (await openReports(keyed('c2'), host.url)).close();
 
-  let id: number | null = null;
-  const stream = openStream('&client=c2&paced=pty-output', () => id);
-  await stream.opened;
-  id = await host.invoke<number>('pty_spawn');
-  await host.invoke('pty_write', { id, data: 'yes pacing-line-of-output\r' });
-  await pause(1500);
-  const held = stream.seqs.length;
-  expect(held).toBeGreaterThan(0);
+  const { id, stream, held } = await heldFlood('c2');
   const reports = await openReports(keyed('c2'));
   for (const message of ['nope', '{"seqs": [1]}', '[]', JSON.stringify(stream.seqs.map(String))]) reports.send(message);
   // Another client's report releases nothing of this one's.
