@@ -12,8 +12,8 @@ type TileHandlers = {
 // Tiles pop in one after another, counting at most 14 places. Tiles past the most a large screen shows at once
 // appear without it: thousands of running animations would each take a compositor layer.
 const POP_IN_LIMIT = 600;
-const popIn = (index: number, step: number): { className: string; style?: CSSProperties } =>
-  index < POP_IN_LIMIT
+const popIn = (index: number, step: number, limit = POP_IN_LIMIT): { className: string; style?: CSSProperties } =>
+  index < limit
     ? { className: '', style: { animationDelay: `${Math.min(index, 14) * step}s` } }
     : { className: ' doc-tile-still' };
 
@@ -80,14 +80,14 @@ function tileTemplate(icon: Node): HTMLButtonElement {
 // have finished popping in before they could be scrolled into view.
 const fileTilesOnScreen = () => (Math.floor(window.innerWidth / 120) + 1) * (Math.ceil(window.innerHeight / 120) + 1);
 
-// Tiles pop in one after another up to the 14th place (the rest with its delay, in the style sheet).
 function fileTiles(files: readonly FileEntry[], templates: ReadonlyMap<string, HTMLButtonElement>): DocumentFragment {
   const tiles = document.createDocumentFragment();
   const popping = Math.min(POP_IN_LIMIT, fileTilesOnScreen());
   files.forEach((file, index) => {
     const tile = templates.get(file.ext)!.cloneNode(true) as HTMLButtonElement;
-    tile.className = index < popping ? 'doc-tile doc-tile-small' : 'doc-tile doc-tile-small doc-tile-still';
-    if (index < 14) tile.style.animationDelay = `${index * FILE_POP_STEP}s`;
+    const pop = popIn(index, FILE_POP_STEP, popping);
+    tile.className = `doc-tile doc-tile-small${pop.className}`;
+    if (pop.style) tile.style.animationDelay = String(pop.style.animationDelay);
     tile.lastChild!.textContent = file.name;
     tiles.append(tile);
   });

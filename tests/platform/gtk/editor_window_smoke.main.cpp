@@ -17,6 +17,7 @@
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "script_result.hpp"
+#include "snapshot_png.hpp"
 
 namespace {
 // Waits until `found()` answers something, polling; rejects with "no WHAT" after `ms`.
@@ -155,11 +156,7 @@ void run_exports() {
 }
 
 void snapshot_done(GObject* view, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!texture) fail("snapshot", error);
-  if (!gdk_texture_save_to_png(texture, snapshot_path.c_str())) fail("snapshot file", nullptr);
-  g_object_unref(texture);
+  if (!qv::probe::snapshot_to_png(view, result, snapshot_path, fail)) fail("snapshot file", nullptr);
   run_exports();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "script_result.hpp"
+#include "snapshot_png.hpp"
 
 namespace {
 const char* kProbe = R"JS(
@@ -95,11 +96,7 @@ void resource_started(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequ
 }
 
 void snapshot_done(GObject* view, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!texture) fail("snapshot", error);
-  const bool saved = gdk_texture_save_to_png(texture, snapshot_path.c_str());
-  g_object_unref(texture);
+  const bool saved = qv::probe::snapshot_to_png(view, result, snapshot_path, fail);
   std::string list = "[";
   for (const auto& load : loads) list += (list.size() > 1 ? "," : "") + quoted(load);
   WebKitWebContext* context = webkit_web_context_get_default();

@@ -15,6 +15,7 @@
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "script_result.hpp"
+#include "snapshot_png.hpp"
 
 namespace {
 // Runs in a second view on the local-file origin, where the app's policy does not apply, to read the
@@ -196,11 +197,7 @@ void report_and_close() {
 }
 
 void snapshot_done(GObject* view, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!texture) fail("snapshot", error);
-  if (!gdk_texture_save_to_png(texture, snapshot_file.c_str())) fail("snapshot file", nullptr);
-  g_object_unref(texture);
+  if (!qv::probe::snapshot_to_png(view, result, snapshot_file, fail)) fail("snapshot file", nullptr);
   report_and_close();
 }
 
