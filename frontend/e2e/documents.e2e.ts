@@ -142,6 +142,27 @@ describe('browsing', () => {
     expect(seen.still).toBeGreaterThan(0);
     expect(seen.iconsDrawn).toBe(true);
 
+    // The tiles read as one grid of full rows, also after a resize changes the number of columns.
+    const gridShape = () =>
+      docs(page).evaluate((panel) => {
+        // Layout positions (a tile's pop-in and hover move it by a transform), from the chunk its offsets start at.
+        const boxes = [...panel.querySelectorAll<HTMLElement>('.doc-tile-small')].map((t) => {
+          const chunk = t.offsetParent as HTMLElement;
+          return { left: chunk.offsetLeft + t.offsetLeft, top: chunk.offsetTop + t.offsetTop };
+        });
+        const columns = boxes.findIndex((b) => b.top !== boxes[0].top);
+        const pitch = boxes[columns].top - boxes[0].top;
+        const near = (a: number, b: number) => Math.abs(a - b) < 2; // offsets are whole pixels
+        const rows = boxes.every((b, i) => i < columns || (near(b.left, boxes[i - columns].left) && near(b.top, boxes[i - columns].top + pitch)));
+        return { columns, rows };
+      });
+    const wide = await gridShape();
+    expect(wide.columns).toBeGreaterThan(4);
+    expect(wide.rows).toBe(true);
+    await page.setViewportSize({ width: 900, height: 700 });
+    await expect.poll(async () => (await gridShape()).columns, POLL).toBeLessThan(wide.columns);
+    expect((await gridShape()).rows).toBe(true);
+
     await tile(page, 'n398.py').click();
     await docs(page).locator('.viewer-filename', { hasText: 'n398.py' }).waitFor(POLL);
     await back(page);

@@ -1,8 +1,9 @@
 // The folder and file tiles of the folder shown.
-import { memo, useLayoutEffect, useMemo, useRef, type CSSProperties, type MouseEvent } from 'react';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, type CSSProperties, type MouseEvent } from 'react';
 import type { FileEntry } from '../shared/backendApi';
 import { fileTypeMeta, folderIconFor, type TypeIcon } from '../shared/fileTypes';
 import { childCountLine } from './counts';
+import { layTileChunks, sizeTileChunks, tileColumns } from './tileChunks';
 
 type TileHandlers = {
   onOpen: (entry: FileEntry) => void;
@@ -80,8 +81,10 @@ function tileTemplate(icon: Node): HTMLButtonElement {
 // have finished popping in before they could be scrolled into view.
 const fileTilesOnScreen = () => (Math.floor(window.innerWidth / 120) + 1) * (Math.ceil(window.innerHeight / 120) + 1);
 
-function fileTiles(files: readonly FileEntry[], templates: ReadonlyMap<string, HTMLButtonElement>): DocumentFragment {
-  const tiles = document.createDocumentFragment();
+// One tile per file, cloned from its kind's template, and the file each tile stands for.
+function fileTiles(files: readonly FileEntry[], templates: ReadonlyMap<string, HTMLButtonElement>) {
+  const tiles: HTMLButtonElement[] = [];
+  const fileOf = new WeakMap<Element, FileEntry>();
   const popping = Math.min(POP_IN_LIMIT, fileTilesOnScreen());
   files.forEach((file, index) => {
     const tile = templates.get(file.ext)!.cloneNode(true) as HTMLButtonElement;
@@ -89,27 +92,51 @@ function fileTiles(files: readonly FileEntry[], templates: ReadonlyMap<string, H
     tile.className = `doc-tile doc-tile-small${pop.className}`;
     if (pop.style) tile.style.animationDelay = String(pop.style.animationDelay);
     tile.lastChild!.textContent = file.name;
-    tiles.append(tile);
+    tiles.push(tile);
+    fileOf.set(tile, file);
   });
-  return tiles;
+  return { tiles, fileOf };
 }
 
 // The file tiles of the folder shown. Thousands of tiles are cloned from one tile per kind (its icon drawn once,
-// hidden, by React) rather than built as React elements, and the grid takes the clicks and context menus for all
-// of them. Memoised with stable handlers, so a menu, prompt or toast over a large folder builds no tile again.
+// hidden, by React) rather than built as React elements, laid out in chunks of rows (tileChunks.ts), and the
+// grid takes the clicks and context menus for all of them. Memoised with stable handlers, so a menu, prompt or
+// toast over a large folder builds no tile again.
 export const FileGrid = memo(function FileGrid({ files, onOpen, onMenu }: TileHandlers & { files: readonly FileEntry[] }) {
   const icons = useRef<HTMLDivElement>(null);
   const grid = useRef<HTMLDivElement>(null);
+  const shown = useRef<{ tiles: HTMLButtonElement[]; fileOf: WeakMap<Element, FileEntry>; columns: number }>(null);
   const kinds = useMemo(() => kindsOf(files), [files]);
   useLayoutEffect(() => {
+    const container = grid.current!;
     const drawn = icons.current!.children;
     const templates = new Map(kinds.map((kind, i) => [kind.ext, tileTemplate(drawn[i])]));
-    grid.current!.replaceChildren(fileTiles(files, templates));
+    const width = container.getBoundingClientRect().width;
+    const columns = tileColumns(width);
+    shown.current = { ...fileTiles(files, templates), columns };
+    sizeTileChunks(container, width, columns);
+    layTileChunks(container, shown.current.tiles, columns);
   }, [files, kinds]);
+  // A new width may hold another number of columns: the chunks are made again of whole rows.
+  useEffect(() => {
+    const container = grid.current!;
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => {
+      const now = shown.current;
+      if (!now) return;
+      const width = container.getBoundingClientRect().width;
+      const columns = tileColumns(width);
+      sizeTileChunks(container, width, columns);
+      if (columns === now.columns) return;
+      now.columns = columns;
+      layTileChunks(container, now.tiles, columns);
+    });
+    observer.observe(container);
+    return () => observer.disconnect();
+  }, []);
   const fileAt = (event: MouseEvent<HTMLElement>) => {
     const tile = (event.target as Element).closest('.doc-tile');
-    const index = tile ? Array.prototype.indexOf.call(event.currentTarget.children, tile) : -1;
-    return index >= 0 ? files[index] : undefined;
+    return tile ? shown.current?.fileOf.get(tile) : undefined;
   };
   return (
     <>

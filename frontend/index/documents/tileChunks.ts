@@ -1,0 +1,36 @@
+// File tiles laid out in chunks of whole rows. Each chunk is a grid of its own with the same columns, so the
+// chunks read as one grid; a chunk out of view is skipped as a whole by the browser (content-visibility), so
+// a folder of thousands of files styles and lays out only the chunks near the view.
+
+const TILE_MIN = 110;
+const TILE_GAP = 10;
+const CHUNK_ROWS = 10;
+
+// As many columns of at least TILE_MIN pixels as the width holds, TILE_GAP apart.
+export const tileColumns = (width: number): number => Math.max(1, Math.floor((width + TILE_GAP) / (TILE_MIN + TILE_GAP)));
+
+// Sets the columns and the square tiles' size on the container; the chunks size their placeholders from them.
+export function sizeTileChunks(container: HTMLElement, width: number, columns: number): void {
+  container.style.setProperty('--tile-columns', String(columns));
+  container.style.setProperty('--tile-size', `${Math.max(0, (width - (columns - 1) * TILE_GAP) / columns)}px`);
+}
+
+// Puts the tiles, in order, into chunks of CHUNK_ROWS full rows of the given columns. Tiles already shown are
+// moved, not rebuilt; a tile that had the focus keeps it.
+export function layTileChunks(container: HTMLElement, tiles: readonly HTMLElement[], columns: number): void {
+  const focused = document.activeElement;
+  const perChunk = columns * CHUNK_ROWS;
+  const chunks = document.createDocumentFragment();
+  for (let first = 0; first < tiles.length; first += perChunk) {
+    const chunk = document.createElement('div');
+    chunk.className = 'doc-grid-chunk';
+    const inChunk = tiles.slice(first, first + perChunk);
+    chunk.style.setProperty('--chunk-rows', String(Math.ceil(inChunk.length / columns)));
+    chunk.append(...inChunk);
+    chunks.append(chunk);
+  }
+  container.replaceChildren(chunks);
+  if (focused instanceof HTMLElement && focused !== document.activeElement && container.contains(focused)) {
+    focused.focus({ preventScroll: true });
+  }
+}
