@@ -14,7 +14,7 @@ version=$(sed -n 's/^project(quorvella VERSION \([0-9.]*\).*/\1/p' "$root/CMakeL
 printf '{"workspaceDir": "%s", "setupComplete": true, "tutorialComplete": true, "lastSeenVersion": "%s"}' \
   "$work/home/Documents/Quorvella" "$version" \
   >"$work/home/.config/app.quorvella.desktop/config.json"
-coproc HOST { env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$build/src/testhost/quorvella-testhost" --port 0; }
+coproc HOST { exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$build/src/testhost/quorvella-testhost" --port 0; }
 host=$HOST_PID
 read -r first <&"${HOST[0]}"
 url=$(sed -n 's/^QUORVELLA_TESTHOST url=\([^ ]*\) .*/\1/p' <<<"$first")
