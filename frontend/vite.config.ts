@@ -36,5 +36,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'e2e/**'],
+    // The tests run beside the type check and the linter; a test that renders a whole view can take seconds then.
+    testTimeout: 15_000,
   },
 });
