@@ -105,6 +105,10 @@ describe('a graph from a table file', () => {
     expect(await page.locator('.graph-grid').count()).toBe(0);
     await page.getByRole('button', { name: 'Export PNG' }).click();
     await toast(page).filter({ hasText: /^Exported Marks\.png/ }).waitFor(POLL);
+    // The toast lasts three seconds: its Open button first, the file's checks after.
+    await toast(page).getByRole('button', { name: 'Open' }).click();
+    await expect.poll(async () => (await bed.host!.record()).filter((entry) => entry.action === 'open').map((entry) => entry.target), POLL)
+      .toEqual([join(workspace, 'notes/Marks.png')]);
     const size = await page.locator('.graph-canvas canvas').evaluate((canvas: HTMLCanvasElement) => ({
       width: canvas.width,
       height: canvas.height,
@@ -115,10 +119,6 @@ describe('a graph from a table file', () => {
     expect({ width: facts.width, height: facts.height }).toEqual({ width: size.width, height: size.height });
     expect(facts.cornerAlpha).toBe(0);
     expect(facts.opaque).toBeGreaterThan(1000);
-
-    await toast(page).getByRole('button', { name: 'Open' }).click();
-    await expect.poll(async () => (await bed.host!.record()).filter((entry) => entry.action === 'open').map((entry) => entry.target), POLL)
-      .toEqual([join(workspace, 'notes/Marks.png')]);
 
     // Back in data mode the table is as loaded; the file keeps both.
     await page.getByRole('button', { name: 'Data' }).click();
