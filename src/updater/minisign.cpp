@@ -106,16 +106,6 @@ Outcome<void> check_signature(const MinisignPublicKey& key, const MinisignSignat
 }
 }  // namespace
 
-Outcome<void> verify_minisign(const MinisignPublicKey& key, std::string_view data, std::string_view signature_file) {
-  auto signature = read_minisign_signature(key, signature_file);
-  if (!signature) return Outcome<void>::fail(signature.error());
-  if (!signature->prehashed) return check_signature(key, *signature, data);
-  std::array<unsigned char, crypto_generichash_BYTES_MAX> hash;
-  crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr,
-                     0);
-  return check_signature(key, *signature, std::string_view(reinterpret_cast<const char*>(hash.data()), hash.size()));
-}
-
 // Hashes the memory file's bytes as they are written, reading them back from the file on its own thread.
 struct SignedFile::Hasher {
   explicit Hasher(int fd) : fd(fd), thread([this] { run(); }) {}

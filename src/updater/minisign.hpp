@@ -31,10 +31,6 @@ struct MinisignSignature {
 // Reads a signature file (its text, or the Base64 of its text) made with `key`; fails with what is wrong.
 Outcome<MinisignSignature> read_minisign_signature(const MinisignPublicKey& key, std::string_view signature_file);
 
-// Checks a minisign signature file (its text, or the Base64 of its text) over `data`: the key id, the
-// signature, and the global signature over the signature and the trusted comment. Fails with what failed.
-Outcome<void> verify_minisign(const MinisignPublicKey& key, std::string_view data, std::string_view signature_file);
-
 // A signed file taken in pieces as they arrive and kept in a memory file. A prehashed signature's hash is
 // worked out on a thread of its own while the pieces arrive, so checking it takes no pass of its own. The
 // file is handed out only once it verifies, sealed against any later change.

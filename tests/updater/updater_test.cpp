@@ -16,6 +16,20 @@
 
 namespace qv {
 namespace {
+// A signature file checked over `data` as the updater checks a download: read, then the file taken in two pieces.
+Outcome<void> verify(const MinisignPublicKey& key, std::string_view data, std::string_view signature_file) {
+  auto signature = read_minisign_signature(key, signature_file);
+  if (!signature) return Outcome<void>::fail(signature.error());
+  auto file = SignedFile::start(key, *std::move(signature));
+  if (!file) return Outcome<void>::fail(file.error());
+  const std::size_t half = data.size() / 2;
+  if (auto added = file->add(data.substr(0, half)); !added) return added;
+  if (auto added = file->add(data.substr(half)); !added) return added;
+  auto verified = (*std::move(file)).verified();
+  if (!verified) return Outcome<void>::fail(verified.error());
+  return Outcome<void>::ok();
+}
+
 TEST(Minisign, VerifiesBothFormsAndTheTrustedComment) {
   test::MinisignSigner signer;
   auto key = read_minisign_public_key(signer.public_key_setting());
@@ -23,18 +37,18 @@ TEST(Minisign, VerifiesBothFormsAndTheTrustedComment) {
   const std::string file = "the new program\n";
   for (bool prehashed : {false, true}) {
     const std::string signature = signer.sign(file, prehashed);
-    EXPECT_EQ(test::error_of(verify_minisign(*key, file, signature)), std::nullopt) << prehashed;
-    EXPECT_EQ(test::error_of(verify_minisign(*key, file, test::base64(signature))), std::nullopt) << "as Base64";
-    EXPECT_EQ(test::error_of(verify_minisign(*key, "the new program!\n", signature)),
+    EXPECT_EQ(test::error_of(verify(*key, file, signature)), std::nullopt) << prehashed;
+    EXPECT_EQ(test::error_of(verify(*key, file, test::base64(signature))), std::nullopt) << "as Base64";
+    EXPECT_EQ(test::error_of(verify(*key, "the new program!\n", signature)),
               "the signature does not match the file");
     std::string forged = signature;
     forged.replace(forged.find("timestamp:1"), 11, "timestamp:2");
-    EXPECT_EQ(test::error_of(verify_minisign(*key, file, forged)), "the trusted comment's signature does not match");
+    EXPECT_EQ(test::error_of(verify(*key, file, forged)), "the trusted comment's signature does not match");
   }
   test::MinisignSigner stranger;
-  EXPECT_EQ(test::error_of(verify_minisign(*key, file, stranger.sign(file, true))),
+  EXPECT_EQ(test::error_of(verify(*key, file, stranger.sign(file, true))),
             "the signature was made with another key");
-  EXPECT_EQ(test::error_of(verify_minisign(*key, file, "not a signature")),
+  EXPECT_EQ(test::error_of(verify(*key, file, "not a signature")),
             "the signature is not a minisign signature");
   EXPECT_FALSE(read_minisign_public_key("bm90IGEga2V5"));
 }
