@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "offline_hooks.hpp"
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
 
@@ -161,7 +162,7 @@ int read_clipboard() {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--read") == 0) return read_clipboard();
-  qv::platform::RunHooks hooks;
+  qv::platform::RunHooks hooks = qv::probe::offline_hooks();
   hooks.prepare = [](qv::App&) { g_timeout_add_seconds(90, time_out, nullptr); };
   hooks.page_loaded = [](qv::platform::ShellContext& shell) {
     window = shell.window;

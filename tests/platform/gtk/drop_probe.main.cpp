@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "offline_hooks.hpp"
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "script_result.hpp"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   folder = argv[1];
-  qv::platform::RunHooks hooks;
+  qv::platform::RunHooks hooks = qv::probe::offline_hooks();
   hooks.prepare = [](qv::App&) { g_timeout_add_seconds(150, time_out, nullptr); };
   hooks.page_loaded = [](qv::platform::ShellContext& shell) {
     main_window = shell.window;

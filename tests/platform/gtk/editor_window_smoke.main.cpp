@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "offline_hooks.hpp"
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "script_result.hpp"
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
   pdf_file = argv[1];
   flush_ms = std::atoi(argv[2]);
   if (argc > 3) snapshot_path = argv[3];
-  qv::platform::RunHooks hooks;
+  qv::platform::RunHooks hooks = qv::probe::offline_hooks();
   hooks.print_to_file = pdf_file;
   hooks.prepare = [](qv::App&) { g_timeout_add_seconds(150, time_out, nullptr); };
   hooks.page_loaded = [](qv::platform::ShellContext& shell) {

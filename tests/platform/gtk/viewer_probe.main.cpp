@@ -15,6 +15,7 @@
 #include "base/json.hpp"
 #include "core/app.hpp"
 #include "host/file_scope.hpp"
+#include "offline_hooks.hpp"
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "script_result.hpp"
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
   }
   folder = argv[1];
   snapshot_path = argv[2];
-  qv::platform::RunHooks hooks;
+  qv::platform::RunHooks hooks = qv::probe::offline_hooks();
   hooks.prepare = [](qv::App& app) {
     asset_scope(app).admit(folder);
     g_timeout_add_seconds(80, time_out, nullptr);

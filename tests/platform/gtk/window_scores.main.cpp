@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "offline_hooks.hpp"
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   script = std::string(kWait) + (std::strcmp(argv[1], "play") == 0 ? kPlay : kRead);
-  qv::platform::RunHooks hooks;
+  qv::platform::RunHooks hooks = qv::probe::offline_hooks();
   hooks.prepare = [](qv::App&) { g_timeout_add_seconds(120, time_out, nullptr); };
   hooks.page_loaded = [](qv::platform::ShellContext& shell) {
     main_window = shell.window;

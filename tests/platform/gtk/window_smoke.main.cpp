@@ -12,6 +12,7 @@
 
 #include "core/app.hpp"
 #include "host/file_scope.hpp"
+#include "offline_hooks.hpp"
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
 #include "script_result.hpp"
@@ -240,7 +241,7 @@ int main(int argc, char** argv) {
   outside_file = argv[2];
   if (argc > 3 && std::string(argv[3]) != "-") pdf_worker = argv[3];
   if (argc > 4) snapshot_file = argv[4];
-  qv::platform::RunHooks hooks;
+  qv::platform::RunHooks hooks = qv::probe::offline_hooks();
   hooks.prepare = [](qv::App& app) {
     asset_scope(app).admit(asset_folder);
     app.commands.add({"smoke_emit", {{"n", qv::ArgKind::u32}}, qv::RunOn::job, [](qv::App& a, const qv::Args& args) {
