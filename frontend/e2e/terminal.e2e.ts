@@ -99,6 +99,30 @@ describe('a shell', () => {
     expect(sizes.length).toBeGreaterThan(1);
   });
 
+  test('a selection dragged with the mouse is drawn, moves with the output and goes when cleared', async () => {
+    opened = await openTerminal(browser);
+    const { page } = opened;
+    await promptShown(page);
+    // The output goes on after the drag: a key pressed would clear the selection.
+    await typeLine(page, 'seq 1 100; echo select-me-here; sleep 3; echo late-line-1; echo late-line-2');
+    await waitForScreen(page, /^select-me-here$/m);
+    const frame = page.locator('.terminal-frame:not([hidden])');
+    const marked = frame.locator('.xterm-selection div');
+    const row = frame.locator('.xterm-rows > div', { hasText: /^select-me-here/ });
+    const box = (await row.boundingBox())!;
+    await page.mouse.move(box.x + 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 3, box.y + box.height / 2, { steps: 5 });
+    await page.mouse.up();
+    await marked.first().waitFor(POLL);
+    const top = async () => (await marked.first().boundingBox())!.y;
+    const before = await top();
+    await waitForScreen(page, /^late-line-2$/m);
+    await expect.poll(top, POLL).toBeLessThan(before);
+    await page.mouse.click(box.x + box.width / 2, box.y - box.height * 4);
+    await expect.poll(() => marked.count(), POLL).toBe(0);
+  });
+
   test('a failure line names the missing workspace, and the tab stays', async () => {
     opened = await openTerminal(browser);
     const { page, workspace } = opened;

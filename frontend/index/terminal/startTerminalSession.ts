@@ -5,6 +5,7 @@ import { backendApi } from '../shared/backendApi';
 import { listen } from '../shared/bridge';
 import { createActivityLight } from './activityLight';
 import { createInputQueue } from './inputQueue';
+import { skipEmptySelectionRedraws } from './selectionRedraw';
 import { createSessionOutput, type PtyOutput } from './sessionOutput';
 import { TERMINAL_OPTIONS } from './widgetOptions';
 
@@ -39,6 +40,7 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
   const fitAddon = new FitAddon();
   term.loadAddon(fitAddon);
   term.open(surface);
+  skipEmptySelectionRedraws(term);
 
   const glow = createActivityLight(hooks.setGlow);
   const output = createSessionOutput(
