@@ -3,7 +3,7 @@ import { memo, useEffect, useLayoutEffect, useMemo, useRef, type CSSProperties, 
 import type { FileEntry } from '../shared/backendApi';
 import { fileTypeMeta, folderIconFor, type TypeIcon } from '../shared/fileTypes';
 import { childCountLine } from './counts';
-import { layTileChunks, sizeTileChunks, tileColumns } from './tileChunks';
+import { layTileChunks, sizeTileChunks, TILE_PITCH, tileColumns } from './tileChunks';
 
 type TileHandlers = {
   onOpen: (entry: FileEntry) => void;
@@ -79,7 +79,8 @@ function tileTemplate(icon: Node): HTMLButtonElement {
 
 // At most as many file tiles as the window can show at once (tiles of 110 px and more, 10 px apart): the rest
 // have finished popping in before they could be scrolled into view.
-const fileTilesOnScreen = () => (Math.floor(window.innerWidth / 120) + 1) * (Math.ceil(window.innerHeight / 120) + 1);
+const fileTilesOnScreen = () =>
+  (Math.floor(window.innerWidth / TILE_PITCH) + 1) * (Math.ceil(window.innerHeight / TILE_PITCH) + 1);
 
 // One tile per file, cloned from its kind's template, and the file each tile stands for.
 function fileTiles(files: readonly FileEntry[], templates: ReadonlyMap<string, HTMLButtonElement>) {

@@ -4,10 +4,12 @@
 
 const TILE_MIN = 110;
 const TILE_GAP = 10;
+// The least distance from one tile's start to the next one's, across or down.
+export const TILE_PITCH = TILE_MIN + TILE_GAP;
 const CHUNK_ROWS = 10;
 
 // As many columns of at least TILE_MIN pixels as the width holds, TILE_GAP apart.
-export const tileColumns = (width: number): number => Math.max(1, Math.floor((width + TILE_GAP) / (TILE_MIN + TILE_GAP)));
+export const tileColumns = (width: number): number => Math.max(1, Math.floor((width + TILE_GAP) / TILE_PITCH));
 
 // Sets the columns and the square tiles' size on the container; the chunks size their placeholders from them.
 export function sizeTileChunks(container: HTMLElement, width: number, columns: number): void {
