@@ -119,7 +119,6 @@ TEST(AtomicWrite, AKilledSaveLeavesOldOrNewAndNoStrayFileAfterTheNextSave) {
   constexpr std::size_t kSize = 1 << 20;
   ASSERT_TRUE(write_atomically(file, std::string(kSize, 'a')));
   std::mt19937 random(7);
-  int stray_after_kill = 0;
   for (int kill_number = 0; kill_number < 120; ++kill_number) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -133,12 +132,38 @@ TEST(AtomicWrite, AKilledSaveLeavesOldOrNewAndNoStrayFileAfterTheNextSave) {
     const std::string contents = test::read_file(file);
     ASSERT_EQ(contents.size(), kSize) << "after kill " << kill_number;
     ASSERT_EQ(contents.find_first_not_of(contents.front()), std::string::npos) << "a mixed file after kill " << kill_number;
-    if (names_in(dir.path()).size() != 1) ++stray_after_kill;
     ASSERT_TRUE(write_atomically(file, std::string(kSize, 'a')));
     ASSERT_EQ(names_in(dir.path()), std::vector<std::string>{"doc.txt"}) << "after kill " << kill_number;
   }
-  // Written nameless, a killed save almost never leaves a name behind even before the next save.
-  EXPECT_LE(stray_after_kill, 3);
+}
+
+// The new file has no name until it is whole, so a save killed while it fills leaves nothing behind.
+TEST(AtomicWrite, AFileBeingFilledStandsUnderNoName) {
+  test::TempDir dir;
+  test::write_file(dir / "doc.txt", "old");
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  UniqueFd read_end(ends[0]), write_end(ends[1]);
+  std::thread saver([&] { EXPECT_TRUE(copy_over_atomically(read_end.get(), dir / "doc.txt")); });
+  ASSERT_EQ(write(write_end.get(), "first half ", 11), 11);
+  // Waits until the saver holds its new file open in the folder; the copy then waits on the pipe for the rest.
+  bool open_in_folder = false;
+  for (int tries = 0; tries < 5000 && !open_in_folder; ++tries) {
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const std::string target = fs::read_symlink(fd.path(), error).string();
+      if (!error && target.starts_with(dir.path().string() + "/")) open_in_folder = true;
+    }
+    if (!open_in_folder) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(open_in_folder);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"doc.txt"});
+  EXPECT_EQ(test::read_file(dir / "doc.txt"), "old");
+  ASSERT_EQ(write(write_end.get(), "second half", 11), 11);
+  write_end.reset();
+  saver.join();
+  EXPECT_EQ(test::read_file(dir / "doc.txt"), "first half second half");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"doc.txt"});
 }
 
 TEST(AtomicWrite, ATemporaryLeftByAKilledSaveIsRemovedByTheNextSave) {
