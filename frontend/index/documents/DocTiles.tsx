@@ -3,7 +3,7 @@ import { memo, useEffect, useLayoutEffect, useMemo, useRef, type CSSProperties, 
 import type { FileEntry } from '../shared/backendApi';
 import { fileTypeMeta, folderIconFor, type TypeIcon } from '../shared/fileTypes';
 import { childCountLine } from './counts';
-import { layTileChunks, sizeTileChunks, TILE_PITCH, tileColumns } from './tileChunks';
+import { layTileChunks, sizeTileChunks, TILE_PITCH } from './tileChunks';
 
 type TileHandlers = {
   onOpen: (entry: FileEntry) => void;
@@ -112,10 +112,8 @@ export const FileGrid = memo(function FileGrid({ files, onOpen, onMenu }: TileHa
     const container = grid.current!;
     const drawn = icons.current!.children;
     const templates = new Map(kinds.map((kind, i) => [kind.ext, tileTemplate(drawn[i])]));
-    const width = container.getBoundingClientRect().width;
-    const columns = tileColumns(width);
+    const columns = sizeTileChunks(container);
     shown.current = { ...fileTiles(files, templates), columns };
-    sizeTileChunks(container, width, columns);
     layTileChunks(container, shown.current.tiles, columns);
   }, [files, kinds]);
   // A new width may hold another number of columns: the chunks are made again of whole rows.
@@ -125,9 +123,7 @@ export const FileGrid = memo(function FileGrid({ files, onOpen, onMenu }: TileHa
     const observer = new ResizeObserver(() => {
       const now = shown.current;
       if (!now) return;
-      const width = container.getBoundingClientRect().width;
-      const columns = tileColumns(width);
-      sizeTileChunks(container, width, columns);
+      const columns = sizeTileChunks(container);
       if (columns === now.columns) return;
       now.columns = columns;
       layTileChunks(container, now.tiles, columns);

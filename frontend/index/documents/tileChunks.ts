@@ -8,13 +8,14 @@ const TILE_GAP = 10;
 export const TILE_PITCH = TILE_MIN + TILE_GAP;
 const CHUNK_ROWS = 10;
 
-// As many columns of at least TILE_MIN pixels as the width holds, TILE_GAP apart.
-export const tileColumns = (width: number): number => Math.max(1, Math.floor((width + TILE_GAP) / TILE_PITCH));
-
-// Sets the columns and the square tiles' size on the container; the chunks size their placeholders from them.
-export function sizeTileChunks(container: HTMLElement, width: number, columns: number): void {
+// Sets on the container as many columns of at least TILE_MIN pixels, TILE_GAP apart, as its width holds, and
+// the square tiles' size; the chunks size their placeholders from them. Answers the number of columns.
+export function sizeTileChunks(container: HTMLElement): number {
+  const width = container.getBoundingClientRect().width;
+  const columns = Math.max(1, Math.floor((width + TILE_GAP) / TILE_PITCH));
   container.style.setProperty('--tile-columns', String(columns));
   container.style.setProperty('--tile-size', `${Math.max(0, (width - (columns - 1) * TILE_GAP) / columns)}px`);
+  return columns;
 }
 
 // Puts the tiles, in order, into chunks of CHUNK_ROWS full rows of the given columns. Tiles already shown are
