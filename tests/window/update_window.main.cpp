@@ -16,9 +16,9 @@
 #include <string>
 
 #include "host/manifest.hpp"
-#include "platform/gtk/gtk.desktop.hpp"
-#include "platform/gtk/gtk.run.hpp"
-#include "platform/gtk/shell_context.hpp"
+#include "window/gtk.desktop.hpp"
+#include "window/gtk.run.hpp"
+#include "window/shell_context.hpp"
 #include "script_result.hpp"
 
 namespace {

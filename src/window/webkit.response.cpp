@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit.response.hpp"
+#include "window/webkit.response.hpp"
 
 #include <libsoup/soup.h>
 

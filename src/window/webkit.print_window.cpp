@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit.print_window.hpp"
+#include "window/webkit.print_window.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/glib_handle.hpp"
-#include "platform/gtk/shell_context.hpp"
+#include "window/shell_context.hpp"
 
 namespace qv::platform {
 namespace {

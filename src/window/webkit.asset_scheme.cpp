@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit.asset_scheme.hpp"
+#include "window/webkit.asset_scheme.hpp"
 
 #include <webkit/webkit.h>
 
@@ -9,10 +9,10 @@
 #include "host/app_protocol.hpp"
 #include "host/file_scope.hpp"
 #include "host/local_file.hpp"
-#include "platform/gtk/gio.file_span_stream.hpp"
-#include "platform/gtk/shell_context.hpp"
-#include "platform/gtk/webkit.response.hpp"
-#include "platform/gtk/webkit.scheme.hpp"
+#include "window/gio.file_span_stream.hpp"
+#include "window/shell_context.hpp"
+#include "window/webkit.response.hpp"
+#include "window/webkit.scheme.hpp"
 
 namespace qv::platform {
 namespace {

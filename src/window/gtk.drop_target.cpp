@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk.drop_target.hpp"
+#include "window/gtk.drop_target.hpp"
 
 #include <gtk/gtk.h>
 

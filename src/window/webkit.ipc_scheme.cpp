@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit.ipc_scheme.hpp"
+#include "window/webkit.ipc_scheme.hpp"
 
 #include <webkit/webkit.h>
 
@@ -10,9 +10,9 @@
 #include "host/app_protocol.hpp"
 #include "host/ipc_protocol.hpp"
 #include "host/shell_services.hpp"
-#include "platform/gtk/shell_context.hpp"
-#include "platform/gtk/webkit.response.hpp"
-#include "platform/gtk/webkit.scheme.hpp"
+#include "window/shell_context.hpp"
+#include "window/webkit.response.hpp"
+#include "window/webkit.scheme.hpp"
 
 namespace qv::platform {
 namespace {

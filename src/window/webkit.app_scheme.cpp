@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit.app_scheme.hpp"
+#include "window/webkit.app_scheme.hpp"
 
 #include <webkit/webkit.h>
 
@@ -6,9 +6,9 @@
 
 #include "host/app_protocol.hpp"
 #include "host/asset_table.hpp"
-#include "platform/gtk/shell_context.hpp"
-#include "platform/gtk/webkit.response.hpp"
-#include "platform/gtk/webkit.scheme.hpp"
+#include "window/shell_context.hpp"
+#include "window/webkit.response.hpp"
+#include "window/webkit.scheme.hpp"
 
 namespace qv::platform {
 namespace {

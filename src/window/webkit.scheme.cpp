@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit.scheme.hpp"
+#include "window/webkit.scheme.hpp"
 
 namespace qv::platform {
 void register_secure_scheme(ShellContext& shell, const char* scheme, WebKitURISchemeRequestCallback serve) {

@@ -13,8 +13,8 @@
 #include "core/app.hpp"
 #include "host/file_scope.hpp"
 #include "offline_hooks.hpp"
-#include "platform/gtk/gtk.run.hpp"
-#include "platform/gtk/shell_context.hpp"
+#include "window/gtk.run.hpp"
+#include "window/shell_context.hpp"
 #include "script_result.hpp"
 #include "snapshot_png.hpp"
 

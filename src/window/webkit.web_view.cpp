@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit.web_view.hpp"
+#include "window/webkit.web_view.hpp"
 
 #include <webkit/webkit.h>
 
@@ -7,11 +7,11 @@
 #include "base/glib_handle.hpp"
 #include "host/page_permissions.hpp"
 #include "host/shell_services.hpp"
-#include "platform/gtk/shell_context.hpp"
-#include "platform/gtk/webkit.ipc_scheme.hpp"
-#include "platform/gtk/webkit.message_channel.hpp"
-#include "platform/gtk/webkit.network_session.hpp"
-#include "platform/gtk/webkit.print_window.hpp"
+#include "window/shell_context.hpp"
+#include "window/webkit.ipc_scheme.hpp"
+#include "window/webkit.message_channel.hpp"
+#include "window/webkit.network_session.hpp"
+#include "window/webkit.print_window.hpp"
 
 namespace qv::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/soup_file_body.hpp"
+#include "host/file_body.hpp"
 
 #include <libsoup/soup.h>
 

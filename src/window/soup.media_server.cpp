@@ -1,4 +1,4 @@
-#include "platform/gtk/soup.media_server.hpp"
+#include "window/soup.media_server.hpp"
 
 #include <libsoup/soup.h>
 
@@ -8,9 +8,9 @@
 #include "core/app.hpp"
 #include "host/app_protocol.hpp"
 #include "host/bridge_key.hpp"
+#include "host/file_body.hpp"
 #include "host/file_scope.hpp"
 #include "host/local_file.hpp"
-#include "host/soup_file_body.hpp"
 
 namespace qv::platform {
 namespace {

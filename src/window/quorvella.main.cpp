@@ -1,3 +1,3 @@
-#include "platform/gtk/gtk.run.hpp"
+#include "window/gtk.run.hpp"
 
 int main(int argc, char** argv) { qv::platform::app_entry(argc, argv); }

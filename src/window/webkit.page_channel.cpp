@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit.page_channel.hpp"
+#include "window/webkit.page_channel.hpp"
 
 #include <webkit/webkit.h>
 

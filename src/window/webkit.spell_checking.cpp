@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit.spell_checking.hpp"
+#include "window/webkit.spell_checking.hpp"
 
 #include <webkit/webkit.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk.desktop.hpp"
+#include "window/gtk.desktop.hpp"
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 
 #include "base/glib_handle.hpp"
 #include "host/pick_options.hpp"
-#include "platform/gtk/gtk.window.hpp"
+#include "window/gtk.window.hpp"
 
 namespace qv::platform {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/gtk/gtk.close_flush.hpp"
+#include "window/gtk.close_flush.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
-#include "platform/gtk/shell_context.hpp"
+#include "window/shell_context.hpp"
 
 namespace qv::platform {
 namespace {

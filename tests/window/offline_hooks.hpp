@@ -2,7 +2,7 @@
 #pragma once
 
 #include "host/manifest.hpp"
-#include "platform/gtk/gtk.run.hpp"
+#include "window/gtk.run.hpp"
 #include "updater/updater.hpp"
 
 namespace qv::probe {

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk.window.hpp"
+#include "window/gtk.window.hpp"
 
 #include <gtk/gtk.h>
 

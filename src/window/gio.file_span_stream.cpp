@@ -1,4 +1,4 @@
-#include "platform/gtk/gio.file_span_stream.hpp"
+#include "window/gio.file_span_stream.hpp"
 
 #include <gio/gio.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk.run.hpp"
+#include "window/gtk.run.hpp"
 
 #include <gtk/gtk.h>
 #include <pthread.h>
@@ -15,18 +15,18 @@
 #include "host/asset_table.hpp"
 #include "host/page_scripts.hpp"
 #include "host/shell_services.hpp"
-#include "platform/gtk/gtk.close_flush.hpp"
-#include "platform/gtk/gtk.desktop.hpp"
-#include "platform/gtk/gtk.drop_target.hpp"
-#include "platform/gtk/gtk.window.hpp"
-#include "platform/gtk/shell_context.hpp"
-#include "platform/gtk/soup.media_server.hpp"
-#include "platform/gtk/webkit.app_scheme.hpp"
-#include "platform/gtk/webkit.asset_scheme.hpp"
-#include "platform/gtk/webkit.ipc_scheme.hpp"
-#include "platform/gtk/webkit.page_channel.hpp"
-#include "platform/gtk/webkit.spell_checking.hpp"
-#include "platform/gtk/webkit.web_view.hpp"
+#include "window/gtk.close_flush.hpp"
+#include "window/gtk.desktop.hpp"
+#include "window/gtk.drop_target.hpp"
+#include "window/gtk.window.hpp"
+#include "window/shell_context.hpp"
+#include "window/soup.media_server.hpp"
+#include "window/webkit.app_scheme.hpp"
+#include "window/webkit.asset_scheme.hpp"
+#include "window/webkit.ipc_scheme.hpp"
+#include "window/webkit.page_channel.hpp"
+#include "window/webkit.spell_checking.hpp"
+#include "window/webkit.web_view.hpp"
 #include "platform/linux/single_instance.hpp"
 
 namespace qv::platform {

@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit.message_channel.hpp"
+#include "window/webkit.message_channel.hpp"
 
 #include <webkit/webkit.h>
 
@@ -6,7 +6,7 @@
 #include "base/json_reading.hpp"
 #include "host/ipc_protocol.hpp"
 #include "host/shell_services.hpp"
-#include "platform/gtk/shell_context.hpp"
+#include "window/shell_context.hpp"
 
 namespace qv::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/gtk/webkit.network_session.hpp"
+#include "window/webkit.network_session.hpp"
 
 #include <webkit/webkit.h>
 

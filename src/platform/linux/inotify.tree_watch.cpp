@@ -1,4 +1,4 @@
-#include "platform/linux/inotify_tree.hpp"
+#include "platform/linux/tree_watch.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "offline_hooks.hpp"
-#include "platform/gtk/gtk.run.hpp"
-#include "platform/gtk/shell_context.hpp"
+#include "window/gtk.run.hpp"
+#include "window/shell_context.hpp"
 #include "script_result.hpp"
 
 namespace {
