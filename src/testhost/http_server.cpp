@@ -18,6 +18,7 @@
 #include "host/ipc_protocol.hpp"
 #include "host/local_file.hpp"
 #include "host/manifest.hpp"
+#include "host/page_request_router.hpp"
 #include "host/page_scripts.hpp"
 #include "host/shell_services.hpp"
 

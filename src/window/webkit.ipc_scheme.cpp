@@ -9,6 +9,7 @@
 #include "base/glib_handle.hpp"
 #include "host/app_protocol.hpp"
 #include "host/ipc_protocol.hpp"
+#include "host/page_request_router.hpp"
 #include "host/shell_services.hpp"
 #include "window/shell_context.hpp"
 #include "window/webkit.response.hpp"

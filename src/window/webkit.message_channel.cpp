@@ -5,6 +5,7 @@
 #include "base/glib_handle.hpp"
 #include "base/json_reading.hpp"
 #include "host/ipc_protocol.hpp"
+#include "host/page_request_router.hpp"
 #include "host/shell_services.hpp"
 #include "window/shell_context.hpp"
 
