@@ -150,12 +150,3 @@ export class SaveController<T> {
 export async function flushEditors(): Promise<void> {
   await Promise.all([...[...liveControllers].map((controller) => controller.flush()), ...closingWrites]);
 }
-
-declare global {
-  interface Window {
-    __quorvellaFlushEditors?: () => Promise<void>;
-  }
-}
-
-// The window asks for this when it is closing, and closes once it has settled.
-window.__quorvellaFlushEditors = flushEditors;
