@@ -9,9 +9,9 @@ import type { AiChunk, BackendEvents } from '../../shared/protocol';
 import { contextBudget, serviceName } from './aiServices';
 import { buildContext } from './buildContext';
 import { scopeLabel, type ChatScope } from './chatScope';
-import { errorText } from './errorText';
 import { MarkdownMessage } from './MarkdownMessage';
 import { newRequestId } from './requestId';
+import { failureText } from '../../shared/failureText';
 
 export type ShownMessage = { role: 'user' | 'assistant'; content: string; via?: string; error?: true };
 
@@ -101,7 +101,7 @@ export function AiChat({ order, scope, tree, onChangeScope }: AiChatProps) {
       setStatus(`Asking ${serviceName(order[0])}…`);
       await backendApi.aiChat(order, id, history, context);
     } catch (failure) {
-      setMessages((shown) => [...shown, { role: 'assistant', content: errorText(failure), error: true }]);
+      setMessages((shown) => [...shown, { role: 'assistant', content: failureText(failure), error: true }]);
     } finally {
       stopReading.current = null;
       requestId.current = null;
