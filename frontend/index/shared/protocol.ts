@@ -78,6 +78,3 @@ export const EVENT_STREAM = {
   clientParam: 'client',
   pacedParam: 'paced',
 } as const;
-
-// The program's identifier: it names the settings folder under the user's config directory.
-export const APP_IDENTIFIER = 'app.quorvella.desktop';
