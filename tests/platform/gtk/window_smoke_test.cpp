@@ -362,6 +362,30 @@ TEST(WindowSmoke, BestScoreSurvivesAnImmediateClose) {
   EXPECT_EQ(data_folders, std::vector<std::string>{build_identity::identifier}) << "nothing in a folder named after the process";
 }
 
+// The background art moves while the window is the active one and holds still while another window has the
+// focus, and the page hears which it is from the window program.
+TEST(WindowSmoke, ArtHoldsStillWhileTheWindowIsNotActive) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Documents/Quorvella";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace);
+  const auto [out, status] =
+      run_and_read(session.private_display_prefix() + "timeout 180 " QUORVELLA_ART_PROBE " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto at = out.find("QUORVELLA_ART ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const json art = json::parse(out.substr(at + 14, out.find('\n', at) - at - 14));
+  struct Expected {
+    const char* phase;
+    bool active;
+  };
+  for (const auto& [phase, active] : {Expected{"active", true}, Expected{"inactive", false}, Expected{"again", true}}) {
+    EXPECT_EQ(art[phase]["moved"], active) << phase << ": " << art.dump();
+    EXPECT_EQ(art[phase]["windowActive"], active) << phase;
+    EXPECT_EQ(art[phase]["still"], !active) << phase;
+  }
+}
+
 // The shipped program: a second launch hands over to the running one and ends with status 0 before it
 // opens any window (it has no display to open one on).
 TEST(WindowSmoke, SecondLaunchHandsOverAndEnds) {
