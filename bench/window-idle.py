@@ -7,8 +7,10 @@ One virtual display (Xvfb, software rendering) for the whole run; the two progra
 a HOME of its own (the real window's first run done). For each start it prints:
 - the time from the start until the title is drawn: the framebuffer is read from outside (Xvfb -fbdir)
   every 10 ms, and the time is that of the first read whose title area matches the settled picture;
-- the CPU cores the process tree used over 10 s of idle, on each tab: with the window focused by a click,
-  and in the background with another X window (xmessage) holding the focus;
+- the CPU cores the process tree used over 10 s of idle, 10 s after the title was drawn: on the first page
+  before the window was ever focused (another X window, xmessage, holds the focus from before the start),
+  then on each tab with the window given the focus (and the tab chosen by a click), and in the background
+  with the other window given the focus;
 - the PSS of the process tree (the program, its web, network and helper processes) once the first page has
   settled, and for the real window again after every tab was shown.
 The last lines give each figure of the real window as a ratio of the bare window's, medians over RUNS.
@@ -140,14 +142,20 @@ def click(display, spot):
     xdotool(display, 'mousemove', spot[0], spot[1], 'click', '1')
 
 
-def window_of(display, pid):
-    for _ in range(100):
-        found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--pid', str(pid), '--name', '.'],
+def window_named(display, name):
+    for _ in range(300):
+        found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', name],
                                env={**os.environ, 'DISPLAY': display}, capture_output=True, text=True).stdout.split()
         if found:
-            return found[0]
+            return found[-1]
         time.sleep(0.1)
-    sys.exit(f'no window of process {pid}')
+    sys.exit(f'no window named {name}')
+
+
+def focus(display, window):
+    """Gives `window` the input focus: with no window manager a click does not move it."""
+    xdotool(display, 'windowfocus', '--sync', window)
+    time.sleep(1)
 
 
 def home_for(kind, build):
@@ -174,17 +182,20 @@ def one_start(kind, build, display, fb_path, other_window):
     env = {**os.environ, 'HOME': home, 'XDG_CONFIG_HOME': f'{home}/.config', 'XDG_DATA_HOME': f'{home}/.local/share',
            'XDG_CACHE_HOME': f'{home}/.cache', 'XDG_RUNTIME_DIR': runtime, 'DISPLAY': display, 'GTK_A11Y': 'none'}
     framebuffer = Framebuffer(fb_path)
+    focus(display, other_window)
     started = time.monotonic()
     process = subprocess.Popen(['dbus-run-session', '--', program] + ([] if kind == 'real' else ['--stay']),
                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     figures = {}
     try:
         figures['start ms'] = title_drawn_ms(framebuffer, REAL_TITLE if kind == 'real' else BARE_TITLE, started, process)
-        window = window_of(display, next(p for p in descendants(process.pid) if p != process.pid and
-                                         os.path.basename(os.readlink(f'/proc/{p}/exe')) == os.path.basename(program)))
+        window = window_named(display, '^Quorvella$' if kind == 'real' else '^bare window$')
+        time.sleep(IDLE_S)
         figures['PSS MiB'] = pss_mib(process.pid)
+        figures['never focused'] = cores_over(process.pid, IDLE_S)
         tabs = TABS if kind == 'real' else [('page', None, None)]
         for name, x, y in tabs:
+            focus(display, window)
             click(display, NEUTRAL_SPOT if x is None else (x, y))
             if name == 'terminal':
                 time.sleep(3)
@@ -193,10 +204,8 @@ def one_start(kind, build, display, fb_path, other_window):
                 click(display, TERMINAL_SCREEN)  # the shell's screen holds the focus: its cursor blinks
             time.sleep(2)
             figures[f'{name} focused'] = cores_over(process.pid, IDLE_S)
-            xdotool(display, 'windowfocus', '--sync', other_window)
-            time.sleep(1)
+            focus(display, other_window)
             figures[f'{name} background'] = cores_over(process.pid, IDLE_S)
-            xdotool(display, 'windowfocus', '--sync', window)
         if kind == 'real':
             figures['PSS MiB, every tab shown'] = pss_mib(process.pid)
     finally:
@@ -218,9 +227,9 @@ def main():
                              '-nolisten', 'tcp'], stderr=subprocess.DEVNULL)
     time.sleep(1)
     # The other window: a small one in the screen's bottom right corner, outside the two programs' windows.
-    other = subprocess.Popen(['xmessage', '-geometry', '+1420+930', 'other window'],
+    other = subprocess.Popen(['xmessage', '-geometry', '+1420+930', '-title', 'other window', 'other window'],
                              env={**os.environ, 'DISPLAY': display}, stderr=subprocess.DEVNULL)
-    other_window = window_of(display, other.pid)
+    other_window = window_named(display, '^other window$')
     results = {'bare': [], 'real': []}
     print(f'load average at the start: {os.getloadavg()[0]:.1f}', flush=True)
     try:
@@ -242,8 +251,8 @@ def main():
             reference = bare[key.split(',')[0]]
             print(f'{key}: {value:.0f} against the bare window\'s {reference:.0f} ({value / reference:.2f} x)')
         else:
-            mode = key.split()[-1]
-            print(f'{key}: {value:.3f} cores (bare window {mode}: {bare["page " + mode]:.3f})')
+            mode = 'never focused' if key == 'never focused' else 'page ' + key.split()[-1]
+            print(f'{key}: {value:.3f} cores (bare window: {bare[mode]:.3f})')
 
 
 if __name__ == '__main__':

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   gtk_init();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   auto* window = GTK_WINDOW(gtk_window_new());
+  gtk_window_set_title(window, "bare window");
   gtk_window_set_default_size(window, 1400, 900);
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
   gtk_window_set_child(window, GTK_WIDGET(view));

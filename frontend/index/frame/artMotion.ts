@@ -1,8 +1,8 @@
-// The background art's motion, drawn a few times a second instead of on every frame: each update repaints
-// only a star's or the globe's own small area. The globe turns once in 90 s in whole degrees (a step every
-// 250 ms); each star twinkles (opacity and scale) over its own period once its delay has passed. The art's
+// The background art's motion, drawn four times a second instead of on every frame (in software rendering
+// each frame costs a composite of the window). The globe turns once in 90 s in whole degrees, a step at each
+// update; each star twinkles (opacity and scale) over its own period once its delay has passed. The art's
 // clock stands still while paused, so it goes on where it stopped.
-export const ART_TICK_MS = 125;
+export const ART_TICK_MS = 250;
 const GLOBE_TURN_MS = 90_000;
 export const STAR_TWINKLES = [
   { periodMs: 5000, delayMs: 0 },
