@@ -177,7 +177,7 @@ def home_for(kind, build):
 def one_start(kind, build, display, fb_path, other_window):
     home = home_for(kind, build)
     runtime = tempfile.mkdtemp(prefix='quorvella-idle-run-', dir='/tmp')
-    program = (os.path.join(build, 'src/platform/gtk/quorvella') if kind == 'real'
+    program = (os.path.join(build, 'src/window/quorvella') if kind == 'real'
                else os.path.join(build, 'bench/window/minimal-webkit-window'))
     env = {**os.environ, 'HOME': home, 'XDG_CONFIG_HOME': f'{home}/.config', 'XDG_DATA_HOME': f'{home}/.local/share',
            'XDG_CACHE_HOME': f'{home}/.cache', 'XDG_RUNTIME_DIR': runtime, 'DISPLAY': display, 'GTK_A11Y': 'none'}
