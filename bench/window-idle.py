@@ -8,9 +8,9 @@ a HOME of its own (the real window's first run done). For each start it prints:
 - the time from the start until the title is drawn: the framebuffer is read from outside (Xvfb -fbdir)
   every 10 ms, and the time is that of the first read whose title area matches the settled picture;
 - the CPU cores the process tree used over 10 s of idle, 10 s after the title was drawn: on the first page
-  before the window was ever focused (another X window, xmessage, holds the focus from before the start),
-  then on each tab with the window given the focus (and the tab chosen by a click), and in the background
-  with the other window given the focus;
+  with no click (another X window, xmessage, held the focus before the start; with no window manager the new
+  window takes it as it opens), then on each tab with the window given the focus (and the tab chosen by a
+  click), and in the background with the other window given the focus;
 - the PSS of the process tree (the program, its web, network and helper processes) once the first page has
   settled, and for the real window again after every tab was shown.
 The last lines give each figure of the real window as a ratio of the bare window's, medians over RUNS.
@@ -192,7 +192,7 @@ def one_start(kind, build, display, fb_path, other_window):
         window = window_named(display, '^Quorvella$' if kind == 'real' else '^bare window$')
         time.sleep(IDLE_S)
         figures['PSS MiB'] = pss_mib(process.pid)
-        figures['never focused'] = cores_over(process.pid, IDLE_S)
+        figures['after start'] = cores_over(process.pid, IDLE_S)
         tabs = TABS if kind == 'real' else [('page', None, None)]
         for name, x, y in tabs:
             focus(display, window)
@@ -251,7 +251,7 @@ def main():
             reference = bare[key.split(',')[0]]
             print(f'{key}: {value:.0f} against the bare window\'s {reference:.0f} ({value / reference:.2f} x)')
         else:
-            mode = 'never focused' if key == 'never focused' else 'page ' + key.split()[-1]
+            mode = 'after start' if key == 'after start' else 'page ' + key.split()[-1]
             print(f'{key}: {value:.3f} cores (bare window: {bare[mode]:.3f})')
 
 
