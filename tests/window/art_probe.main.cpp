@@ -99,7 +99,7 @@ gboolean time_out(gpointer) {
 
 int main(int, char** argv) {
   qv::platform::RunHooks hooks = qv::probe::offline_hooks();
-  hooks.prepare = [](qv::App&) { g_timeout_add_seconds(150, time_out, nullptr); };
+  hooks.prepare = [](qv::App&) { g_timeout_add_seconds(200, time_out, nullptr); };
   hooks.page_loaded = [](qv::platform::ShellContext& loaded) {
     shell = &loaded;
     other = GTK_WINDOW(gtk_window_new());

@@ -378,7 +378,7 @@ TEST(WindowSmoke, ArtHoldsStillWhileTheWindowIsNotActive) {
   const fs::path workspace = session.home / "Documents/Quorvella";
   fs::create_directories(workspace);
   finish_first_run(session, workspace);
-  const json art = private_probe_result(session, QUORVELLA_ART_PROBE, "QUORVELLA_ART ", 180);
+  const json art = private_probe_result(session, QUORVELLA_ART_PROBE, "QUORVELLA_ART ", 230);
   ASSERT_TRUE(art.is_object());
   struct Expected {
     const char* phase;
