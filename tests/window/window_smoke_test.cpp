@@ -47,6 +47,19 @@ json smoke_results(const WindowSession& session, const fs::path& folder, const f
   return json::parse(out.substr(at + 16, out.find('\n', at) - at - 16));
 }
 
+// Runs a probe on a display of its own; answers the JSON it printed after `mark` (null when it printed none).
+json private_probe_result(const WindowSession& session, const char* probe, const std::string& mark, int seconds) {
+  const auto [out, status] = run_and_read(session.private_display_prefix() + "timeout " + std::to_string(seconds) +
+                                          " " + probe + " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto at = out.find(mark);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no probe result: " << out;
+    return json();
+  }
+  return json::parse(out.substr(at + mark.size(), out.find('\n', at) - at - mark.size()));
+}
+
 TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   WindowSession session;
   test::TempDir files;
@@ -311,12 +324,8 @@ TEST(WindowSmoke, HelpCopyFillsTheClipboard) {
   test::TempDir files;
   fs::create_directories(files / "workspace");
   finish_first_run(session, files / "workspace", {{"terminalEnabled", true}, {"terminalNoticeSeen", true}});
-  const auto [out, status] =
-      run_and_read(session.private_display_prefix() + "timeout 120 " QUORVELLA_COPY_PROBE " 2>/dev/null");
-  EXPECT_EQ(status, 0) << out;
-  const auto at = out.find("QUORVELLA_COPY ");
-  ASSERT_NE(at, std::string::npos) << out;
-  const json r = json::parse(out.substr(at + 15, out.find('\n', at) - at - 15));
+  const json r = private_probe_result(session, QUORVELLA_COPY_PROBE, "QUORVELLA_COPY ", 120);
+  ASSERT_TRUE(r.is_object());
   EXPECT_EQ(r["opened"]["api"], "function") << r.dump();
   EXPECT_EQ(r["copied"], true) << "the button reads \"Copied\" after the click";
   EXPECT_EQ(r["clipboard"], "npm install -g @anthropic-ai/claude-code");
@@ -375,6 +384,26 @@ TEST(WindowSmoke, BestScoreSurvivesAnImmediateClose) {
   for (const auto& entry : fs::directory_iterator(session.home / ".local/share"))
     data_folders.push_back(entry.path().filename());
   EXPECT_EQ(data_folders, std::vector<std::string>{build_identity::identifier}) << "nothing in a folder named after the process";
+}
+
+// The background art moves while the window is the active one and holds still while another window has the
+// focus, and the page hears which it is from the window program.
+TEST(WindowSmoke, ArtHoldsStillWhileTheWindowIsNotActive) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Documents/Quorvella";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace);
+  const json art = private_probe_result(session, QUORVELLA_ART_PROBE, "QUORVELLA_ART ", 230);
+  ASSERT_TRUE(art.is_object());
+  struct Expected {
+    const char* phase;
+    bool active;
+  };
+  for (const auto& [phase, active] : {Expected{"active", true}, Expected{"inactive", false}, Expected{"again", true}}) {
+    EXPECT_EQ(art[phase]["moved"], active) << phase << ": " << art.dump();
+    EXPECT_EQ(art[phase]["windowActive"], active) << phase;
+    EXPECT_EQ(art[phase]["still"], !active) << phase;
+  }
 }
 
 // The shipped program: a second launch hands over to the running one and ends with status 0 before it

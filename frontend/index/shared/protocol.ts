@@ -61,6 +61,8 @@ export type BridgeGlobal = {
   key: string;
   // The window's address for audio and video, which its media player cannot fetch over a custom scheme.
   mediaBase?: string;
+  // Set by the window program: whether its window is the active one (shared/windowActivity.ts).
+  windowActive?: boolean;
   dispatchEvent?: (seq: number, name: string, payload: unknown) => Promise<void> | undefined;
   callback?: (id: number, ok: boolean, value: unknown, eventsThrough: number) => void;
   // For the shell's injected scripts (the opener's link clicks).

@@ -1,6 +1,4 @@
-// Reading Word documents and workbooks for the viewer.
-import { read, utils } from '@e965/xlsx';
-import mammoth from 'mammoth';
+// Reading Word documents and workbooks for the viewer; each reader loads at its first file, not with the page.
 import { backendApi, type FileEntry } from '../../../shared/backendApi';
 import { sanitizeHtml } from './safeHtml';
 
@@ -26,11 +24,14 @@ async function readConvertible(node: FileEntry): Promise<Uint8Array> {
 export async function loadDocxHtml(node: FileEntry): Promise<string> {
   const bytes = await readConvertible(node);
   const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+  const { default: mammoth } = await import('mammoth');
   const result = await mammoth.convertToHtml({ arrayBuffer: buffer });
   return sanitizeHtml(result.value);
 }
 
 export async function loadSheets(node: FileEntry): Promise<Sheet[]> {
-  const workbook = read(await readConvertible(node), { type: 'array' });
+  const bytes = await readConvertible(node);
+  const { read, utils } = await import('@e965/xlsx');
+  const workbook = read(bytes, { type: 'array' });
   return workbook.SheetNames.map((name) => ({ name, html: sanitizeHtml(utils.sheet_to_html(workbook.Sheets[name])) }));
 }
