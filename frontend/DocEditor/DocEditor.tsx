@@ -1,5 +1,6 @@
 import '../styles/editors.css';
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
+import { NodeSelection } from '@tiptap/pm/state';
 import { EditorContent, useEditor } from '@tiptap/react';
 import { useCallback, useEffect, useRef } from 'react';
 import { exportDocx, exportHtml } from '../exporters/exporters';
@@ -86,7 +87,11 @@ export function DocEditor({ node, workspaceDir, onBack }: EditorProps) {
     try {
       const [name] = await backendApi.importPaths(folder, [path]);
       const src = convertFileSrc(joinPath(workspaceDir, folder ? `${folder}/${name}` : name));
-      editor.chain().focus().setImage({ src }).run();
+      // A picture just inserted stays selected: the next one goes after it, not over it.
+      const { selection } = editor.state;
+      const chain = editor.chain().focus();
+      if (selection instanceof NodeSelection) chain.insertContentAt(selection.to, { type: 'image', attrs: { src } }).run();
+      else chain.setImage({ src }).run();
     } catch (error) {
       showToast(errorText(error));
     }

@@ -66,9 +66,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     write: writeJsonDoc,
     onError: showToast,
     // The window closing keeps the text of a box being edited, as the editor's own close does.
-    takePending: () => {
-      if (textEdit.current) commitRef.current(textEdit.current.id, textEdit.current.box.innerHTML);
-    },
+    takePending: () => takeTextRef.current(),
   });
 
   const updateDeck = useCallback(
@@ -117,15 +115,17 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     [updateDeck],
   );
 
+  // The text box being edited hands what it shows to the deck. Every way of leaving it comes here first: a
+  // mouse-down elsewhere changes the selection before the box's blur would.
+  const takeText = useCallback(() => {
+    const edit = textEdit.current;
+    if (edit) commitText(edit.id, edit.box.innerHTML);
+  }, [commitText]);
+
   // Closing while a box is being edited keeps its text; this runs before the save controller's last write.
-  const commitRef = useRef(commitText);
-  commitRef.current = commitText;
-  useLayoutEffect(
-    () => () => {
-      if (textEdit.current) commitRef.current(textEdit.current.id, textEdit.current.box.innerHTML);
-    },
-    [],
-  );
+  const takeTextRef = useRef(takeText);
+  takeTextRef.current = takeText;
+  useLayoutEffect(() => () => takeTextRef.current(), []);
 
   const changeElement = useCallback(
     (id: string, change: Partial<SlideElement>) => {
@@ -137,19 +137,25 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   const editing = useMemo<StageEditing>(
     () => ({
       selectedId,
-      onSelect: setSelectedId,
+      onSelect: (id) => {
+        takeText();
+        setSelectedId(id);
+      },
       onChange: changeElement,
       onFocus: (id, box) => {
         textEdit.current = { id, box };
       },
-      onCommit: commitText,
+      onCommit: (id, html) => {
+        if (textEdit.current?.id === id) commitText(id, html);
+      },
     }),
-    [selectedId, changeElement, commitText],
+    [selectedId, changeElement, commitText, takeText],
   );
 
   const stage = useStageScale(deck !== null && presenting === null);
 
   const step = (run: (d: SlidesFile, at: number) => DeckStep, clearSelection: boolean) => {
+    takeText();
     if (!deckRef.current) return;
     const result = run(deckRef.current, shownIndex(deckRef.current, current));
     if (result.deck !== deckRef.current) updateDeck(() => result.deck);
@@ -181,6 +187,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   };
 
   const runExport = async () => {
+    takeText();
     if (!deckRef.current) return;
     try {
       showToast(`Exported ${baseName(await exportPptx(deckRef.current, relPath))}`);
@@ -190,10 +197,18 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   };
 
   const endPresent = useCallback(() => setPresenting(null), []);
-  const chooseSlide = useCallback((chosen: number) => {
-    setCurrent(chosen);
-    setSelectedId(null);
-  }, []);
+  const chooseSlide = useCallback(
+    (chosen: number) => {
+      takeText();
+      setCurrent(chosen);
+      setSelectedId(null);
+    },
+    [takeText],
+  );
+  const present = () => {
+    takeText();
+    setPresenting(index);
+  };
 
   if (!deck || !slide) {
     return (
@@ -220,7 +235,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     <div className="editor-frame slides-editor">
       <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack}>
         <span className="editor-spacer" />
-        <button type="button" className="btn ghost" onClick={() => setPresenting(index)}>
+        <button type="button" className="btn ghost" onClick={present}>
           <IconMonitorPlay size={13} /> Present
         </button>
         <button type="button" className="btn ghost" onClick={() => void runExport()}>
