@@ -28,7 +28,7 @@ export function DocEditor({ node, workspaceDir, onBack }: EditorProps) {
   const toast = useToast();
   // The current document, kept by reference on each change; it is turned into JSON only when written.
   const docRef = useRef<ProseMirrorNode | null>(null);
-  const { state: saveState, controller } = useSaveController({
+  const { state: saveState, controller, reloadOutside } = useSaveController({
     path: relPath,
     delayMs: SAVE_DELAY_MS,
     closeWrite: 'changed',
@@ -120,7 +120,7 @@ export function DocEditor({ node, workspaceDir, onBack }: EditorProps) {
   if (!editor) return null;
   return (
     <div className="editor-frame doc-editor">
-      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack}>
+      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside}>
         <span className="editor-spacer" />
         <DocExportMenu onChoose={(choice) => void runExport(choice)} />
       </EditorTopBar>

@@ -58,7 +58,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   // The text box being edited, whose text reaches the deck when it loses the focus or the editor closes.
   const textEdit = useRef<{ id: string; box: HTMLElement } | null>(null);
 
-  const { state: saveState, controller } = useSaveController({
+  const { state: saveState, controller, reloadOutside } = useSaveController({
     path: relPath,
     delayMs: SAVE_DELAY_MS,
     closeWrite: 'dirty',
@@ -66,7 +66,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     write: writeJsonDoc,
     onError: showToast,
     // The window closing keeps the text of a box being edited, as the editor's own close does.
-    takePending: () => takeTextRef.current(),
+    takePending: (): void => takeTextRef.current(),
   });
 
   const updateDeck = useCallback(
@@ -123,7 +123,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   }, [commitText]);
 
   // Closing while a box is being edited keeps its text; this runs before the save controller's last write.
-  const takeTextRef = useRef(takeText);
+  const takeTextRef = useRef<() => void>(takeText);
   takeTextRef.current = takeText;
   useLayoutEffect(() => () => takeTextRef.current(), []);
 
@@ -213,7 +213,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   if (!deck || !slide) {
     return (
       <div className="editor-frame slides-editor">
-        <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} />
+        <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside} />
         <div className="viewer-loading">Loading…</div>
       </div>
     );
@@ -233,7 +233,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
 
   return (
     <div className="editor-frame slides-editor">
-      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack}>
+      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside}>
         <span className="editor-spacer" />
         <button type="button" className="btn ghost" onClick={present}>
           <IconMonitorPlay size={13} /> Present
