@@ -19,15 +19,15 @@ export function forgetDiskText(relPath: string): void {
 // The file's text now when it is neither what this page last read or wrote nor a write on its way; null when
 // it is, when the page never read it, or when it cannot be read (gone: a save writes it anew).
 export async function outsideText(relPath: string): Promise<string | null> {
-  const last = known.get(relPath);
-  if (last === undefined) return null;
+  if (!known.has(relPath)) return null;
   let now: string;
   try {
     now = await backendApi.readTextFile(relPath);
   } catch {
     return null;
   }
-  return now === last || now === sending.get(relPath) ? null : now;
+  // Compared with what is known once the read has answered: a write of ours may have ended meanwhile.
+  return now === known.get(relPath) || now === sending.get(relPath) ? null : now;
 }
 
 const SETTLE_MS = 250;

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "editor_probe_scripts.hpp"
 #include "offline_hooks.hpp"
 #include "platform/gtk/gtk.run.hpp"
 #include "platform/gtk/shell_context.hpp"
@@ -21,29 +22,8 @@
 #include "snapshot_png.hpp"
 
 namespace {
-// Waits until `found()` answers something, polling; rejects with "no WHAT" after `ms`.
-const char* kHelpers = R"JS(
-const until = (what, ms, found) => new Promise((resolve, reject) => {
-  const start = Date.now();
-  const poll = () => {
-    const value = found();
-    if (value) resolve(value);
-    else if (Date.now() - start > ms) reject(new Error('no ' + what));
-    else setTimeout(poll, 100);
-  };
-  poll();
-});
-const editor = () => document.querySelector('[data-page="documents"] .doc-editor');
-)JS";
-
-const char* kOpenEditor = R"JS(
-(await until('Documents tab', 60000, () => document.querySelector('[data-tour="tab-documents"]'))).click();
-const tile = await until('tile', 60000, () =>
-  [...document.querySelectorAll('.doc-tile')].find((t) => t.querySelector('.doc-tile-name')?.textContent === 'Essay.qvdoc'));
-tile.click();
-await until('editor', 60000, () => editor()?.querySelector('.editor-save.saved'));
-return 'open';
-)JS";
+using qv::probe::kEditorHelpers;
+using qv::probe::kOpenEditor;
 
 // Each entry of the Export menu as a user would choose it; a toast tells how Word and the web page went. The
 // menu is left open at "Print / PDF…".
@@ -122,16 +102,25 @@ bool pdf_complete() {
   return text.starts_with("%PDF") && text.find("%%EOF", text.size() > 64 ? text.size() - 64 : 0) != std::string::npos;
 }
 
+// The windows still open: the main window, and the print window until printing has ended.
+guint open_windows() { return g_list_model_get_n_items(gtk_window_get_toplevels()); }
+guint windows_after_print = 0;
+
 void flush_probe_done(GObject* view, GAsyncResult* result, gpointer) {
   result_text(view, result, "flush probe");
-  std::printf("QUORVELLA_EDITOR_SMOKE {\"exports\": %s, \"print\": \"%s\", \"closing\": %lld}\n", exports.c_str(),
-              printed.c_str(), static_cast<long long>(g_get_monotonic_time() / 1000));
+  std::printf("QUORVELLA_EDITOR_SMOKE {\"exports\": %s, \"print\": \"%s\", \"windows\": %u, \"closing\": %lld}\n",
+              exports.c_str(), printed.c_str(), windows_after_print,
+              static_cast<long long>(g_get_monotonic_time() / 1000));
   std::fflush(stdout);
   gtk_window_close(main_window);
 }
 
+// Once the PDF is whole, the print window has a few seconds to close.
 gboolean wait_for_pdf(gpointer) {
+  static int waited = 0;
   if (!pdf_complete()) return G_SOURCE_CONTINUE;
+  if (open_windows() > 1 && ++waited < 50) return G_SOURCE_CONTINUE;
+  windows_after_print = open_windows();
   stage = "closing";
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
@@ -148,12 +137,12 @@ void print_done(GObject* view, GAsyncResult* result, gpointer) {
 
 void exports_done(GObject* view, GAsyncResult* result, gpointer) {
   exports = result_text(view, result, "exports");
-  call_probe(std::string(kHelpers) + kPrint, nullptr, print_done);
+  call_probe(std::string(kEditorHelpers) + kPrint, nullptr, print_done);
 }
 
 void run_exports() {
   stage = "exporting";
-  call_probe(std::string(kHelpers) + kExports, nullptr, exports_done);
+  call_probe(std::string(kEditorHelpers) + kExports, nullptr, exports_done);
 }
 
 void snapshot_done(GObject* view, GAsyncResult* result, gpointer) {
@@ -201,7 +190,10 @@ int main(int argc, char** argv) {
     main_window = shell.window;
     main_view = shell.view;
     stage = "opening the editor";
-    call_probe(std::string(kHelpers) + kOpenEditor, nullptr, editor_open);
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "name", "s", "Essay.qvdoc");
+    call_probe(std::string(kEditorHelpers) + kOpenEditor, g_variant_dict_end(&arguments), editor_open);
   };
   qv::platform::app_entry(1, argv, hooks);
 }
