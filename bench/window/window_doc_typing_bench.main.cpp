@@ -21,8 +21,8 @@
 
 #include "base/json.hpp"
 #include "editor_probe_scripts.hpp"
-#include "platform/gtk/gtk.run.hpp"
-#include "platform/gtk/shell_context.hpp"
+#include "window/gtk.run.hpp"
+#include "window/shell_context.hpp"
 #include "screen_pixels.hpp"
 #include "script_result.hpp"
 
