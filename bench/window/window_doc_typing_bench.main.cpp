@@ -41,9 +41,10 @@ if (!document.getElementById('bench-caret')) {
 }
 sheet.editor.commands.focus('end');
 await new Promise((resolve) => setTimeout(resolve, 1000));
-const range = document.getSelection().getRangeAt(0).getBoundingClientRect();
+const { view } = sheet.editor;
+const end = view.coordsAtPos(view.state.doc.content.size - 1);
 const page = sheet.getBoundingClientRect();
-return JSON.stringify({ x: page.x, y: range.y, w: page.width, h: range.height });
+return JSON.stringify({ x: page.x, y: end.top, w: page.width, h: end.bottom - end.top });
 )JS";
 
 const char* kBack = R"JS(

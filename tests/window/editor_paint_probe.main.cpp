@@ -43,7 +43,8 @@ return 'start';
 
 const char* kInsertPicture = R"JS(
 editor().querySelector('.ProseMirror').editor.chain().focus('end').setImage({ src: picture }).run();
-await until('picture', 20000, () => editor().querySelector('.ProseMirror img')?.complete);
+const img = await until('picture', 20000, () => editor().querySelector('.ProseMirror img'));
+await until('picture loaded', 60000, () => img.complete && img.naturalWidth > 0);
 return 'inserted';
 )JS";
 
@@ -59,11 +60,13 @@ return JSON.stringify({
 });
 )JS";
 
+// One xdotool per step: `type` takes every word after it as text.
 const char* kTyping =
-    "xdotool type --delay 40 'First paragraph typed in the window.' key Return "
-    "type --delay 40 'A second paragraph, longer than the first one, with more words in it.' key Return "
-    "type --delay 40 'Third.' key Return type --delay 40 '- Item one' key Return type --delay 40 'Item two' "
-    "key Return key Return type --delay 40 'After the list.'";
+    "sh -c \"xdotool type --delay 40 'First paragraph typed in the window.' && xdotool key Return && "
+    "xdotool type --delay 40 'A second paragraph, longer than the first one, with more words in it.' && "
+    "xdotool key Return && xdotool type --delay 40 'Third.' && xdotool key Return && "
+    "xdotool type --delay 40 '- Item one' && xdotool key Return && xdotool type --delay 40 'Item two' && "
+    "xdotool key Return Return && xdotool type --delay 40 'After the list.'\"";
 
 std::string picture;
 GtkWindow* main_window = nullptr;
@@ -196,7 +199,7 @@ void run_steps() {
           keys(kTyping, [] {
             after_ms(1000, [] {
               run_script(kToStart, nullptr, [](const std::string&) {
-                keys("xdotool key ctrl+End type Z", [] {
+                keys("sh -c \"xdotool key ctrl+End && xdotool type Z\"", [] {
                   stage = "inserting the picture";
                   GVariantDict picture_argument;
                   g_variant_dict_init(&picture_argument, nullptr);
