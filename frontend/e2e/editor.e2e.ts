@@ -251,7 +251,8 @@ test('a failed save shows its error and keeps "Unsaved"; Back then writes the ed
   await page.keyboard.type(' kept');
   await toast(page).filter({ hasText: /.+/ }).waitFor(POLL);
   expect(await toast(page).textContent()).not.toMatch(/^Exported/);
-  expect(await saveState(page).textContent()).toBe('Unsaved');
+  // A later key's save may still be failing: the state settles on "Unsaved".
+  await docs(page).locator('.editor-save.dirty', { hasText: 'Unsaved' }).waitFor(POLL);
   expect(await body(page).textContent()).toBe('Start kept');
 
   rmSync(join(workspace, 'Plan.qvdoc'), { recursive: true });
