@@ -2,10 +2,11 @@
 // holds Long.qvdoc (50 pages) and Short.qvdoc (one paragraph); in alternating rounds each is opened from the
 // Documents tab and KEYS key presses go to the end of its last paragraph as real key events (xdotool, the
 // window at the screen's origin). Each press's time runs from the moment xdotool has sent it to the moment the
-// screen's pixels around the typing line change (read from the X server on a thread of its own; the caret is
+// window's pixels around the typing line change (read from the X server on a thread of its own; the caret is
 // hidden so that its blink is no change). Prints "QUORVELLA_BENCH doc-typing {...}" with p50 and p95 of each
 // and the long document's p95 over the short one's.
 // Usage: quorvella-window-doc-typing-bench KEYS ROUNDS   (run by bench/window-doc-typing.sh)
+#include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -79,6 +80,7 @@ void run_script(const std::string& body, GVariant* arguments, Done done) {
 }
 
 struct Round {
+  unsigned long window;
   int doc;
   int count;
   int x, y, w, h;
@@ -89,7 +91,7 @@ void next_round();
 
 // On its own thread: each key sent and waited for on the screen, a short pause after it.
 void type_keys(Round* round) {
-  qv::probe::ScreenReader screen;
+  qv::probe::ScreenReader screen(round->window);
   for (int i = 0; i < round->count; ++i) {
     const auto before = screen.read(round->x, round->y, round->w, round->h);
     const char* key = i % 12 == 11 ? "xdotool key space" : "xdotool key a";
@@ -149,7 +151,8 @@ void next_round() {
         fail("view position", nullptr);
       double frame_x = 0, frame_y = 0;
       gtk_native_get_surface_transform(GTK_NATIVE(main_window), &frame_x, &frame_y);
-      auto* round = new Round{doc, count, 0, 0, 0, 0, {}};
+      auto* round = new Round{gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(main_window))), doc, count,
+                              0, 0, 0, 0, {}};
       round->x = static_cast<int>(std::lround(at.x + frame_x + line["x"].get<double>()));
       round->y = static_cast<int>(std::lround(at.y + frame_y + line["y"].get<double>())) - 4;
       round->w = static_cast<int>(line["w"].get<double>());

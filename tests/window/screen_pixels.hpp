@@ -1,5 +1,6 @@
-// What the X display shows: the screen's pixels under a rectangle, read from the server on a connection of
-// its own (so any thread may read while the window's thread draws).
+// What the X display shows of a window: its pixels under a rectangle in its own coordinates, read from the
+// server on a connection of its own (so any thread may read while the window's thread draws). The window's own
+// drawable is read: the root window's pixels are undefined where a window of another depth lies.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -19,24 +20,25 @@ struct Pixels {
 
 class ScreenReader {
  public:
-  ScreenReader() : display_(XOpenDisplay(nullptr)) {
+  explicit ScreenReader(unsigned long window) : display_(XOpenDisplay(nullptr)), window_(window) {
     if (!display_) throw std::runtime_error("no X display");
   }
   ~ScreenReader() { XCloseDisplay(display_); }
   ScreenReader(const ScreenReader&) = delete;
   ScreenReader& operator=(const ScreenReader&) = delete;
 
-  // The rectangle in screen pixels, clipped to the screen.
+  // The rectangle in the window's pixels, clipped to the window.
   Pixels read(int x, int y, int width, int height) {
-    const int screen_w = DisplayWidth(display_, DefaultScreen(display_));
-    const int screen_h = DisplayHeight(display_, DefaultScreen(display_));
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window_, &attributes)) return {};
+    const int screen_w = attributes.width, screen_h = attributes.height;
     if (x < 0) width += x, x = 0;
     if (y < 0) height += y, y = 0;
     if (x + width > screen_w) width = screen_w - x;
     if (y + height > screen_h) height = screen_h - y;
     Pixels out;
     if (width <= 0 || height <= 0) return out;
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+    XImage* image = XGetImage(display_, window_, x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) return out;
     out.width = width;
@@ -52,5 +54,6 @@ class ScreenReader {
 
  private:
   Display* display_;
+  unsigned long window_;
 };
 }  // namespace qv::probe

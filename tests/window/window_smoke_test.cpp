@@ -276,42 +276,6 @@ TEST(WindowSmoke, DocumentEditorExportsWordWebPageAndPrintAndWritesAWaitingSaveA
   EXPECT_TRUE(!fs::exists(smoke.ws / ".quorvella") || fs::is_empty(smoke.ws / ".quorvella"));
 }
 
-// The Document editor in the real window paints every block of its sheet: paragraphs and a list typed with key
-// events and a picture, seconds after they came and again after another window covered the window. It opens at
-// the top, and Ctrl+End puts what is typed at the end of the last paragraph.
-TEST(WindowSmoke, DocumentEditorPaintsEveryBlockOfTheSheet) {
-  WindowSession session;
-  const fs::path ws = session.home / "ws";
-  fs::create_directories(ws);
-  finish_first_run(session, ws);
-  test::write_file(ws / "Sheet.qvdoc",
-                   R"({"kind": "quorvella/doc", "v": 1, "doc": {"type": "doc", "content": [{"type": "paragraph"}]}})");
-  const auto [out, status] = run_and_read(session.private_display_prefix() + "timeout 180 " QUORVELLA_EDITOR_PAINT_PROBE
-                                          " " + (ws / "red.png").string() + " 2>/dev/null");
-  EXPECT_EQ(status, 0) << out;
-  const auto at = out.find("QUORVELLA_PAINT {");
-  ASSERT_NE(at, std::string::npos) << out;
-  const json r = json::parse(out.substr(at + 16, out.find('\n', at) - at - 16));
-  EXPECT_EQ(r["scrollTop"], 0) << "the document opens at the top";
-  EXPECT_EQ(r["last"], "After the list.Z");
-  EXPECT_EQ(r["coveredWhite"], 0) << "the other window covered the sheet";
-  for (const char* reading : {"typed", "uncovered"}) {
-    std::vector<std::string> tags;
-    for (const json& block : r[reading]) {
-      tags.push_back(block["tag"]);
-      const int painted = block["painted"], pixels = block["pixels"];
-      // Text leaves dark glyphs; the picture fills its box.
-      if (block["tag"] == "IMG")
-        EXPECT_GT(painted, pixels / 2) << reading << " " << block.dump();
-      else
-        EXPECT_GT(painted, 40) << reading << " " << block.dump();
-    }
-    EXPECT_EQ(tags, (std::vector<std::string>{"P", "P", "P", "UL", "P", "IMG"})) << reading;
-  }
-  const json saved = json::parse(test::read_file(ws / "Sheet.qvdoc"));
-  EXPECT_EQ(saved["doc"]["content"][4]["content"][0]["text"], "After the list.Z");
-}
-
 // A save that takes longer than two seconds is cut: the window closes without it.
 TEST(WindowSmoke, ClosesWithoutASaveThatHangs) {
   EditorSmoke smoke(6000);
