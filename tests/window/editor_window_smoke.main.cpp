@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "editor_probe_scripts.hpp"
 #include "offline_hooks.hpp"
 #include "window/gtk.run.hpp"
 #include "window/shell_context.hpp"
@@ -23,29 +24,8 @@
 #include "snapshot_png.hpp"
 
 namespace {
-// Waits until `found()` answers something, polling; rejects with "no WHAT" after `ms`.
-const char* kHelpers = R"JS(
-const until = (what, ms, found) => new Promise((resolve, reject) => {
-  const start = Date.now();
-  const poll = () => {
-    const value = found();
-    if (value) resolve(value);
-    else if (Date.now() - start > ms) reject(new Error('no ' + what));
-    else setTimeout(poll, 100);
-  };
-  poll();
-});
-const editor = () => document.querySelector('[data-page="documents"] .doc-editor');
-)JS";
-
-const char* kOpenEditor = R"JS(
-(await until('Documents tab', 60000, () => document.querySelector('[data-tour="tab-documents"]'))).click();
-const tile = await until('tile', 60000, () =>
-  [...document.querySelectorAll('.doc-tile')].find((t) => t.querySelector('.doc-tile-name')?.textContent === 'Essay.qvdoc'));
-tile.click();
-await until('editor', 60000, () => editor()?.querySelector('.editor-save.saved'));
-return 'open';
-)JS";
+using qv::probe::kEditorHelpers;
+using qv::probe::kOpenEditor;
 
 // Each entry of the Export menu as a user would choose it; a toast tells how Word and the web page went. The
 // menu is left open at "Print / PDF…".
@@ -135,6 +115,10 @@ bool pdf_complete() {
   return text.starts_with("%PDF") && text.find("%%EOF", text.size() > 64 ? text.size() - 64 : 0) != std::string::npos;
 }
 
+// The windows still open: the main window, and the print window until printing has ended.
+guint open_windows() { return g_list_model_get_n_items(gtk_window_get_toplevels()); }
+guint windows_after_print = 0;
+
 void print_result(const std::string& members) {
   std::printf("QUORVELLA_EDITOR_SMOKE {%s, \"closing\": %lld}\n", members.c_str(),
               static_cast<long long>(g_get_monotonic_time() / 1000));
@@ -144,11 +128,16 @@ void print_result(const std::string& members) {
 
 void typed_done(GObject* view, GAsyncResult* result, gpointer) {
   const std::string typed = result_text(view, result, "typing");
-  print_result("\"exports\": " + exports + ", \"print\": \"" + printed + "\", \"typing\": " + typed);
+  print_result("\"exports\": " + exports + ", \"print\": \"" + printed + "\", \"windows\": " +
+               std::to_string(windows_after_print) + ", \"typing\": " + typed);
 }
 
+// Once the PDF is whole, the print window has a few seconds to close.
 gboolean wait_for_pdf(gpointer) {
+  static int waited = 0;
   if (!pdf_complete()) return G_SOURCE_CONTINUE;
+  if (open_windows() > 1 && ++waited < 50) return G_SOURCE_CONTINUE;
+  windows_after_print = open_windows();
   stage = "typing and closing";
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
@@ -165,12 +154,12 @@ void print_done(GObject* view, GAsyncResult* result, gpointer) {
 
 void exports_done(GObject* view, GAsyncResult* result, gpointer) {
   exports = result_text(view, result, "exports");
-  call_probe(std::string(kHelpers) + kPrint, nullptr, print_done);
+  call_probe(std::string(kEditorHelpers) + kPrint, nullptr, print_done);
 }
 
 void run_exports() {
   stage = "exporting";
-  call_probe(std::string(kHelpers) + kExports, nullptr, exports_done);
+  call_probe(std::string(kEditorHelpers) + kExports, nullptr, exports_done);
 }
 
 void snapshot_done(GObject* view, GAsyncResult* result, gpointer) {
@@ -230,7 +219,10 @@ int main(int argc, char** argv) {
     main_window = shell.window;
     main_view = shell.view;
     stage = "opening the editor";
-    call_probe(std::string(kHelpers) + kOpenEditor, nullptr, editor_open);
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "name", "s", "Essay.qvdoc");
+    call_probe(std::string(kEditorHelpers) + kOpenEditor, g_variant_dict_end(&arguments), editor_open);
   };
   qv::platform::app_entry(1, argv, hooks);
 }

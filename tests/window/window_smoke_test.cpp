@@ -239,6 +239,7 @@ struct EditorSmoke {
   json exports;
   std::string print;
   json typing;
+  int windows = 0;
 
   // Runs the probe on Essay.qvdoc: the three exports from the Document editor, then the close of `close_mode`
   // ("type": a line typed and the window closed within the save delay; "hang": a close flush that never settles).
@@ -250,6 +251,7 @@ struct EditorSmoke {
     exports = result.value("exports", json());
     print = result.value("print", "");
     typing = result.value("typing", json());
+    windows = result.value("windows", 0);
   }
 
   // The document's text as the editor shows it on the next start, with the same home folder.
@@ -259,12 +261,13 @@ struct EditorSmoke {
 // The Document editor's three exports in the real window, under the page's policy: the Word file carries the
 // text, the table and the picture (handed over as its bytes, since the writer may fetch no local file), the web
 // page its title and text, and printing goes through an empty window the page fills (here to a PDF file, without
-// the dialog). A line typed just before the window closes is written by the page's own flush at close, and is
-// there on the next start.
+// the dialog), which closes when printing ends. A line typed just before the window closes is written by the
+// page's own flush at close, and is there on the next start.
 TEST(WindowSmoke, DocumentEditorExportsWordWebPageAndPrintAndWritesAWaitingSaveAtClose) {
   EditorSmoke smoke("type");
   EXPECT_EQ(smoke.exports, json({{"docx", "Exported Essay.docx"}, {"html", "Exported Essay.html"}}));
   EXPECT_EQ(smoke.print, "printed");
+  EXPECT_EQ(smoke.windows, 1) << "the print window closes once printing has ended";
 
   const fs::path script = smoke.session.home / "read_docx.py";
   test::write_file(script, kReadDocx);

@@ -1,6 +1,7 @@
 // The editors' three file formats, their templates, and reading, writing and naming their files.
 import { backendApi } from '../../shared/backendApi';
 import { failureText } from '../../shared/failureText';
+import { rememberDiskText, writeUnlessChangedOutside } from './diskText';
 
 export const EDITOR_EXTS = new Set(['qvdoc', 'qvslides', 'qvgraph']);
 
@@ -110,6 +111,7 @@ export function newGraph(): GraphFile {
 // The parsed file, whatever its shape; rejects with the command's or the parser's error text.
 export async function readJsonDoc(relPath: string): Promise<unknown> {
   const text = await backendApi.readTextFile(relPath);
+  rememberDiskText(relPath, text);
   try {
     return JSON.parse(text) as unknown;
   } catch (error) {
@@ -121,6 +123,7 @@ export function serializeJsonDoc(value: unknown): string {
   return JSON.stringify(value, null, 2);
 }
 
+// Refuses, with OUTSIDE_CHANGE, to write over a file that changed on disk since it was read.
 export async function writeJsonDoc(relPath: string, value: unknown): Promise<void> {
-  await backendApi.writeTextFile(relPath, serializeJsonDoc(value));
+  await writeUnlessChangedOutside(relPath, serializeJsonDoc(value));
 }

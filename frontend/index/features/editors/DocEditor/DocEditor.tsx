@@ -1,5 +1,6 @@
 import '../../../../styles/editors.css';
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
+import { NodeSelection } from '@tiptap/pm/state';
 import { EditorContent, useEditor } from '@tiptap/react';
 import { useCallback, useRef } from 'react';
 import { exportDocx, exportHtml } from '../exporters/exporters';
@@ -31,7 +32,7 @@ export function DocEditor({ node, workspaceDir, onBack }: EditorProps) {
   const toast = useToast(EDITOR_TOAST_MS);
   // The current document, kept by reference on each change; it is turned into JSON only when written.
   const docRef = useRef<ProseMirrorNode | null>(null);
-  const { state: saveState, controller } = useSaveController({
+  const { state: saveState, controller, reloadOutside } = useSaveController({
     path: relPath,
     delayMs: SAVE_DELAY_MS,
     closeWrite: 'changed',
@@ -81,7 +82,11 @@ export function DocEditor({ node, workspaceDir, onBack }: EditorProps) {
     try {
       const [name] = await backendApi.importPaths(folder, [path]);
       const src = convertFileSrc(joinPath(workspaceDir, folder ? `${folder}/${name}` : name));
-      editor.chain().focus().setImage({ src }).run();
+      // A picture just inserted stays selected: the next one goes after it, not over it.
+      const { selection } = editor.state;
+      const chain = editor.chain().focus();
+      if (selection instanceof NodeSelection) chain.insertContentAt(selection.to, { type: 'image', attrs: { src } }).run();
+      else chain.setImage({ src }).run();
     } catch (error) {
       showToast(failureText(error));
     }
@@ -110,7 +115,7 @@ export function DocEditor({ node, workspaceDir, onBack }: EditorProps) {
   if (!editor) return null;
   return (
     <div className="editor-frame doc-editor">
-      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack}>
+      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside}>
         <span className="editor-spacer" />
         <DocExportMenu onChoose={(choice) => void runExport(choice)} />
       </EditorTopBar>

@@ -31,7 +31,7 @@ export function GraphEditor({ node, workspaceDir, onBack }: EditorProps) {
   const graphRef = useRef<GraphFile | null>(null);
   const chartRef = useRef<DrawnChartJS | undefined>(undefined);
   const [sampler] = useState(() => new EquationSampler());
-  const { state: saveState, controller } = useSaveController({
+  const { state: saveState, controller, reloadOutside } = useSaveController({
     path: relPath,
     delayMs: SAVE_DELAY_MS,
     closeWrite: 'dirty',
@@ -95,14 +95,14 @@ export function GraphEditor({ node, workspaceDir, onBack }: EditorProps) {
   if (!graph || !chart) {
     return (
       <div className="editor-frame">
-        <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} />
+        <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside} />
         <div className="viewer-loading">Loading…</div>
       </div>
     );
   }
   return (
     <div className="editor-frame graph-editor">
-      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack}>
+      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside}>
         <div className="seg graph-mode">
           {(['data', 'math'] as const).map((mode) => (
             <button

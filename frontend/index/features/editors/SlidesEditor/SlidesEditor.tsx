@@ -54,7 +54,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   // The text box being edited, whose text reaches the deck when it loses the focus or the editor closes.
   const textEdit = useRef<{ id: string; box: HTMLElement } | null>(null);
 
-  const { state: saveState, controller } = useSaveController({
+  const { state: saveState, controller, reloadOutside } = useSaveController({
     path: relPath,
     delayMs: SAVE_DELAY_MS,
     closeWrite: 'dirty',
@@ -62,9 +62,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     write: writeJsonDoc,
     onError: showToast,
     // The window closing keeps the text of a box being edited, as the editor's own close does.
-    takePending: () => {
-      if (textEdit.current) commitRef.current(textEdit.current.id, textEdit.current.box.innerHTML);
-    },
+    takePending: (): void => takeTextRef.current(),
   });
 
   const updateDeck = useCallback(
@@ -106,15 +104,17 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     [updateDeck],
   );
 
+  // The text box being edited hands what it shows to the deck. Every way of leaving it comes here first: a
+  // mouse-down elsewhere changes the selection before the box's blur would.
+  const takeText = useCallback(() => {
+    const edit = textEdit.current;
+    if (edit) commitText(edit.id, edit.box.innerHTML);
+  }, [commitText]);
+
   // Closing while a box is being edited keeps its text; this runs before the save controller's last write.
-  const commitRef = useRef(commitText);
-  commitRef.current = commitText;
-  useLayoutEffect(
-    () => () => {
-      if (textEdit.current) commitRef.current(textEdit.current.id, textEdit.current.box.innerHTML);
-    },
-    [],
-  );
+  const takeTextRef = useRef<() => void>(takeText);
+  takeTextRef.current = takeText;
+  useLayoutEffect(() => () => takeTextRef.current(), []);
 
   const changeElement = useCallback(
     (id: string, change: Partial<SlideElement>) => {
@@ -126,19 +126,25 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   const editing = useMemo<StageEditing>(
     () => ({
       selectedId,
-      onSelect: setSelectedId,
+      onSelect: (id) => {
+        takeText();
+        setSelectedId(id);
+      },
       onChange: changeElement,
       onFocus: (id, box) => {
         textEdit.current = { id, box };
       },
-      onCommit: commitText,
+      onCommit: (id, html) => {
+        if (textEdit.current?.id === id) commitText(id, html);
+      },
     }),
-    [selectedId, changeElement, commitText],
+    [selectedId, changeElement, commitText, takeText],
   );
 
   const stage = useStageScale(deck !== null && presenting === null);
 
   const step = (run: (d: SlidesFile, at: number) => DeckStep, clearSelection: boolean) => {
+    takeText();
     if (!deckRef.current) return;
     const result = run(deckRef.current, shownIndex(deckRef.current, current));
     if (result.deck !== deckRef.current) updateDeck(() => result.deck);
@@ -170,6 +176,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   };
 
   const runExport = async () => {
+    takeText();
     if (!deckRef.current) return;
     try {
       showToast(`Exported ${baseName(await exportPptx(deckRef.current, relPath))}`);
@@ -179,15 +186,23 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   };
 
   const endPresent = useCallback(() => setPresenting(null), []);
-  const chooseSlide = useCallback((chosen: number) => {
-    setCurrent(chosen);
-    setSelectedId(null);
-  }, []);
+  const chooseSlide = useCallback(
+    (chosen: number) => {
+      takeText();
+      setCurrent(chosen);
+      setSelectedId(null);
+    },
+    [takeText],
+  );
+  const present = () => {
+    takeText();
+    setPresenting(index);
+  };
 
   if (!deck || !slide) {
     return (
       <div className="editor-frame slides-editor">
-        <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} />
+        <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside} />
         <div className="viewer-loading">Loading…</div>
       </div>
     );
@@ -207,9 +222,9 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
 
   return (
     <div className="editor-frame slides-editor">
-      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack}>
+      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside}>
         <span className="editor-spacer" />
-        <button type="button" className="btn ghost" onClick={() => setPresenting(index)}>
+        <button type="button" className="btn ghost" onClick={present}>
           <IconMonitorPlay size={13} /> Present
         </button>
         <button type="button" className="btn ghost" onClick={() => void runExport()}>
