@@ -45,6 +45,30 @@ describe('the page and its policy', () => {
     expect(css.headers.get('content-type')).toBe('text/css');
   });
 
+  test('nothing is asked of another host at start; the word mark is drawn in the packed Bodoni Moda', async () => {
+    const requested: string[] = [];
+    const { context, page: fresh } = await openPage(browser, host, '/', async (p) => {
+      p.on('request', (request) => requested.push(request.url()));
+    });
+    await fresh.locator('.titlebar-mark .word-a').waitFor();
+    await fresh.evaluate(() => document.fonts.ready);
+    // The face the engine drew the text with, not the one the style sheet asks for.
+    const cdp = await context.newCDPSession(fresh);
+    const { root } = await cdp.send('DOM.getDocument');
+    const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector: '.titlebar-mark .word-a' });
+    await cdp.send('CSS.enable');
+    const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+    expect(fonts.map(({ familyName, isCustomFont }) => ({ familyName, isCustomFont }))).toEqual([
+      { familyName: 'Bodoni Moda', isCustomFont: true },
+    ]);
+    const own = new URL(host.url).host;
+    // Inline data and blobs go to no host; everything else must go to the page's own.
+    const elsewhere = requested.filter((url) => !/^(data|blob):/.test(url) && new URL(url).host !== own);
+    expect(elsewhere).toEqual([]);
+    expect(requested.some((url) => /\/assets\/bodoni-moda-latin-opsz-normal-[\w-]+\.woff2$/.test(url))).toBe(true);
+    await context.close();
+  });
+
   test('the page, which holds the key, is handed only to a load that carries it', async () => {
     for (const path of ['/', '/index.html', '/calendar']) {
       expect((await fetch(`${host.url}${path}`)).status).toBe(403);

@@ -94,9 +94,16 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
     const std::string policy = page[path]["policy"];
     EXPECT_TRUE(policy.starts_with("default-src 'self'; img-src 'self' asset: asset://localhost data: blob:")) << policy;
     EXPECT_NE(policy.find("script-src 'self' 'sha256-"), std::string::npos) << policy;
-    EXPECT_EQ(policy.find("style-src 'self' 'unsafe-inline' https://fonts.googleapis.com;"),
-              policy.find("style-src")) << policy;
+    // The faces come with the page: no outside host for fonts or style sheets.
+    EXPECT_NE(policy.find("; font-src 'self'; style-src 'self' 'unsafe-inline'; script-src"), std::string::npos) << policy;
   }
+  const json& fonts = page["fonts"];
+  ASSERT_TRUE(fonts.is_object()) << fonts.dump();
+  EXPECT_TRUE(fonts["family"].get<std::string>().starts_with("\"Bodoni Moda\"")) << fonts.dump();
+  EXPECT_EQ(fonts["ready"], true) << "the word mark's face has loaded: " << fonts.dump();
+  EXPECT_NE(std::find(fonts["loaded"].begin(), fonts["loaded"].end(), "Bodoni Moda"), fonts["loaded"].end());
+  for (const auto& host : fonts["hosts"])
+    EXPECT_TRUE(host == "quorvella://localhost" || host == "ipc://localhost") << fonts.dump();
   EXPECT_EQ(page["childFrameBridge"], "undefined");
   EXPECT_EQ(page["message"], json({{"cb", 77}, {"ok", true}, {"value", "Quorvella"}, {"through", 0}}));
   EXPECT_EQ(page["messageWrongKey"], "no answer");
@@ -360,6 +367,37 @@ TEST(WindowSmoke, BestScoreSurvivesAnImmediateClose) {
   for (const auto& entry : fs::directory_iterator(session.home / ".local/share"))
     data_folders.push_back(entry.path().filename());
   EXPECT_EQ(data_folders, std::vector<std::string>{build_identity::identifier}) << "nothing in a folder named after the process";
+}
+
+// Another X client taking the focus during play pauses the game, and the score stops; when the focus comes
+// back the game waits for the player, and a click resumes it.
+TEST(WindowSmoke, ArcadePausesWhileAnotherWindowHasTheFocus) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Documents/Quorvella";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace, {{"arcadeGame", "dodge"}});
+  const auto [out, status] = run_and_read(session.private_display_prefix() + "timeout 200 sh " QUORVELLA_AWAY_UNDER_XVFB
+                                          " " QUORVELLA_WINDOW_SCORES " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto stage = [&out](const std::string& marker) {
+    const auto at = out.find(marker + " ");
+    if (at == std::string::npos) return json::object();
+    const auto from = at + marker.size() + 1;
+    return json::parse(out.substr(from, out.find('\n', from) - from), nullptr, false);
+  };
+  ASSERT_EQ(stage("QUORVELLA_ARCADE_PLAYING")["running"], true) << out;
+  const json away = stage("QUORVELLA_ARCADE_AWAY");
+  ASSERT_EQ(away["paused"], true) << out;
+  EXPECT_EQ(away["hasFocus"], false) << out;
+  const json back = stage("QUORVELLA_SCORES");
+  const json& waiting = back["waiting"];
+  ASSERT_EQ(waiting["back"], true) << out;
+  EXPECT_EQ(waiting["away"], away["score"]) << "the score stopped while the other window had the focus";
+  EXPECT_EQ(waiting["score"], away["score"]) << "back in the window, the game waits for the player";
+  EXPECT_EQ(waiting["overlays"], json::array({"arcade-overlay paused"})) << out;
+  EXPECT_EQ(back["resumed"], true) << out;
+  EXPECT_EQ(back["overlays"], 0);
+  EXPECT_EQ(back["focus"], "arcade-canvas");
 }
 
 // The shipped program: a second launch hands over to the running one and ends with status 0 before it
