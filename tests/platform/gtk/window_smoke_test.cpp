@@ -400,6 +400,31 @@ TEST(WindowSmoke, ArcadePausesWhileAnotherWindowHasTheFocus) {
   EXPECT_EQ(back["focus"], "arcade-canvas");
 }
 
+// The tour, the Study and Terminal panels and the free-AI panel as WebKitGTK draws them.
+TEST(WindowSmoke, TourAndPanels) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Documents/Quorvella";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace, {{"tutorialComplete", false}, {"aiChoice", "claude"}, {"terminalNoticeSeen", true}});
+  const auto [out, status] = run_and_read(session.prefix() + "timeout 150 " QUORVELLA_PANELS_PROBE " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto at = out.find("QUORVELLA_PANELS ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const json r = json::parse(out.substr(at + 17, out.find('\n', at) - at - 17), nullptr, false);
+  ASSERT_TRUE(r.is_object()) << out;
+  EXPECT_EQ(r["dimming"], json({{"fill", "rgba(20, 18, 16, 0.72)"}, {"opacity", "1"}})) << "the colour at its own strength";
+  EXPECT_EQ(r["twoOn"], "3 of 10") << "two → pressed 50 ms apart land two steps on";
+  EXPECT_EQ(r["tourEnded"], true);
+  EXPECT_EQ(r["studyInset"], r["terminalInset"]) << "the Study header stands in as far as the Terminal's";
+  EXPECT_GE(r["studyInset"]["left"].get<double>(), 18.0) << r.dump();
+  EXPECT_EQ(r["switched"], "Free AI");
+  EXPECT_EQ(r["terminalOff"], true);
+  const json& listed = r["listed"];
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Terminal"), listed.end()) << "the free-AI panel stays reachable";
+  EXPECT_EQ(r["freeAiShown"], "Free AI");
+  EXPECT_EQ(r["bubble"], json({"10px 14px", "0px"})) << "a chat answer is padded once";
+}
+
 // The shipped program: a second launch hands over to the running one and ends with status 0 before it
 // opens any window (it has no display to open one on).
 TEST(WindowSmoke, SecondLaunchHandsOverAndEnds) {
