@@ -99,9 +99,11 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   }
   const json& fonts = page["fonts"];
   ASSERT_TRUE(fonts.is_object()) << fonts.dump();
-  EXPECT_TRUE(fonts["family"].get<std::string>().starts_with("\"Bodoni Moda\"")) << fonts.dump();
-  EXPECT_EQ(fonts["ready"], true) << "the word mark's face has loaded: " << fonts.dump();
-  EXPECT_NE(std::find(fonts["loaded"].begin(), fonts["loaded"].end(), "Bodoni Moda"), fonts["loaded"].end());
+  // The word mark is set in Bagel Fat One, the strap under it in Bodoni Moda; both faces have loaded.
+  EXPECT_EQ(fonts["mark"], json({{"family", "\"Bagel Fat One\""}, {"ready", true}})) << fonts.dump();
+  EXPECT_EQ(fonts["strap"], json({{"family", "\"Bodoni Moda\""}, {"ready", true}})) << fonts.dump();
+  for (const char* family : {"Bagel Fat One", "Bodoni Moda"})
+    EXPECT_NE(std::find(fonts["loaded"].begin(), fonts["loaded"].end(), family), fonts["loaded"].end()) << family;
   for (const auto& host : fonts["hosts"])
     EXPECT_TRUE(host == "quorvella://localhost" || host == "ipc://localhost") << fonts.dump();
   EXPECT_EQ(page["childFrameBridge"], "undefined");
