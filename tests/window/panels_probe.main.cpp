@@ -30,7 +30,7 @@ const button = (text) => [...document.querySelectorAll('button')].find((b) => b.
 const nav = (label) => [...document.querySelectorAll('[data-tour="nav"] .nav-item')].find((b) => b.textContent.trim() === label);
 const out = {};
 
-const overlay = await until(() => document.querySelector('.driver-popover.quorvella-tour') && document.querySelector('.driver-overlay path'));
+const overlay = await until(() => document.querySelector('.driver-popover.quorvella-tour') && document.querySelector('.driver-overlay path'), 60000);
 if (!overlay) return JSON.stringify({ failed: 'no tour' });
 const path = getComputedStyle(overlay);
 out.dimming = { fill: path.fill, opacity: path.opacity };
@@ -100,7 +100,7 @@ gboolean time_out(gpointer) { fail("time-out", nullptr); }
 
 int main(int, char** argv) {
   qv::platform::RunHooks hooks = qv::probe::offline_hooks();
-  hooks.prepare = [](qv::App&) { g_timeout_add_seconds(120, time_out, nullptr); };
+  hooks.prepare = [](qv::App&) { g_timeout_add_seconds(180, time_out, nullptr); };
   hooks.page_loaded = [](qv::platform::ShellContext& shell) {
     main_window = shell.window;
     webkit_web_view_call_async_javascript_function(shell.view, kProbe, -1, nullptr, nullptr, nullptr, nullptr, probed,

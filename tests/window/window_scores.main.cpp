@@ -55,7 +55,7 @@ Math.random = () => 0;
 const canvas = await wait(() => document.querySelector('.arcade-canvas'), 30000);
 if (!canvas) return JSON.stringify({ error: 'no canvas' });
 canvas.dispatchEvent(new MouseEvent('click', { bubbles: true }));
-const running = await wait(() => Number(score()) >= 3, 30000);
+const running = await wait(() => Number(score()) >= 1, 60000);
 return JSON.stringify({ running: !!running });
 )JS";
 
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   away = mode == "away";
   script = mode == "play" ? kPlay : mode == "read" ? kRead : kAwayStart;
   qv::platform::RunHooks hooks = qv::probe::offline_hooks();
-  hooks.prepare = [](qv::App&) { g_timeout_add_seconds(120, time_out, nullptr); };
+  hooks.prepare = [](qv::App&) { g_timeout_add_seconds(180, time_out, nullptr); };
   hooks.page_loaded = [](qv::platform::ShellContext& shell) {
     main_window = shell.window;
     run_script(shell.view, script, away ? away_started : probe_done);

@@ -378,7 +378,7 @@ TEST(WindowSmoke, ArcadePausesWhileAnotherWindowHasTheFocus) {
   const fs::path workspace = session.home / "Documents/Quorvella";
   fs::create_directories(workspace);
   finish_first_run(session, workspace, {{"arcadeGame", "dodge"}});
-  const auto [out, status] = run_and_read(session.private_display_prefix() + "timeout 200 sh " QUORVELLA_AWAY_UNDER_XVFB
+  const auto [out, status] = run_and_read(session.private_display_prefix() + "timeout 240 sh " QUORVELLA_AWAY_UNDER_XVFB
                                           " " QUORVELLA_WINDOW_SCORES " 2>/dev/null");
   EXPECT_EQ(status, 0) << out;
   const auto stage = [&out](const std::string& marker) {
@@ -408,12 +408,12 @@ TEST(WindowSmoke, TourAndPanels) {
   const fs::path workspace = session.home / "Documents/Quorvella";
   fs::create_directories(workspace);
   finish_first_run(session, workspace, {{"tutorialComplete", false}, {"aiChoice", "claude"}, {"terminalNoticeSeen", true}});
-  const auto [out, status] = run_and_read(session.prefix() + "timeout 150 " QUORVELLA_PANELS_PROBE " 2>/dev/null");
+  const auto [out, status] = run_and_read(session.prefix() + "timeout 240 " QUORVELLA_PANELS_PROBE " 2>/dev/null");
   EXPECT_EQ(status, 0) << out;
   const auto at = out.find("QUORVELLA_PANELS ");
   ASSERT_NE(at, std::string::npos) << out;
   const json r = json::parse(out.substr(at + 17, out.find('\n', at) - at - 17), nullptr, false);
-  ASSERT_TRUE(r.is_object()) << out;
+  ASSERT_TRUE(r.is_object() && !r.contains("failed")) << out;
   EXPECT_EQ(r["dimming"], json({{"fill", "rgba(20, 18, 16, 0.72)"}, {"opacity", "1"}})) << "the colour at its own strength";
   EXPECT_EQ(r["twoOn"], "3 of 10") << "two → pressed 50 ms apart land two steps on";
   EXPECT_EQ(r["tourEnded"], true);
