@@ -107,9 +107,18 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
     const std::string policy = page[path]["policy"];
     EXPECT_TRUE(policy.starts_with("default-src 'self'; img-src 'self' asset: asset://localhost data: blob:")) << policy;
     EXPECT_NE(policy.find("script-src 'self' 'sha256-"), std::string::npos) << policy;
-    EXPECT_EQ(policy.find("style-src 'self' 'unsafe-inline' https://fonts.googleapis.com;"),
-              policy.find("style-src")) << policy;
+    // The faces come with the page: no outside host for fonts or style sheets.
+    EXPECT_NE(policy.find("; font-src 'self'; style-src 'self' 'unsafe-inline'; script-src"), std::string::npos) << policy;
   }
+  const json& fonts = page["fonts"];
+  ASSERT_TRUE(fonts.is_object()) << fonts.dump();
+  // The word mark is set in Bagel Fat One, the strap under it in Bodoni Moda; both faces have loaded.
+  EXPECT_EQ(fonts["mark"], json({{"family", "\"Bagel Fat One\""}, {"ready", true}})) << fonts.dump();
+  EXPECT_EQ(fonts["strap"], json({{"family", "\"Bodoni Moda\""}, {"ready", true}})) << fonts.dump();
+  for (const char* family : {"Bagel Fat One", "Bodoni Moda"})
+    EXPECT_NE(std::find(fonts["loaded"].begin(), fonts["loaded"].end(), family), fonts["loaded"].end()) << family;
+  for (const auto& host : fonts["hosts"])
+    EXPECT_TRUE(host == "quorvella://localhost" || host == "ipc://localhost") << fonts.dump();
   EXPECT_EQ(page["childFrameBridge"], "undefined");
   EXPECT_EQ(page["message"], json({{"cb", 77}, {"ok", true}, {"value", "Quorvella"}, {"through", 0}}));
   EXPECT_EQ(page["messageWrongKey"], "no answer");
@@ -407,6 +416,62 @@ TEST(WindowSmoke, ArtHoldsStillWhileTheWindowIsNotActive) {
     EXPECT_EQ(art[phase]["windowActive"], active) << phase;
     EXPECT_EQ(art[phase]["still"], !active) << phase;
   }
+}
+
+// Another X client taking the focus during play pauses the game, and the score stops; when the focus comes
+// back the game waits for the player, and a click resumes it.
+TEST(WindowSmoke, ArcadePausesWhileAnotherWindowHasTheFocus) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Documents/Quorvella";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace, {{"arcadeGame", "dodge"}});
+  const auto [out, status] = run_and_read(session.private_display_prefix() + "timeout 240 sh " QUORVELLA_AWAY_UNDER_XVFB
+                                          " " QUORVELLA_WINDOW_SCORES " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto stage = [&out](const std::string& marker) {
+    const auto at = out.find(marker + " ");
+    if (at == std::string::npos) return json::object();
+    const auto from = at + marker.size() + 1;
+    return json::parse(out.substr(from, out.find('\n', from) - from), nullptr, false);
+  };
+  ASSERT_EQ(stage("QUORVELLA_ARCADE_PLAYING")["running"], true) << out;
+  const json away = stage("QUORVELLA_ARCADE_AWAY");
+  ASSERT_EQ(away["paused"], true) << out;
+  EXPECT_EQ(away["hasFocus"], false) << out;
+  const json back = stage("QUORVELLA_SCORES");
+  const json& waiting = back["waiting"];
+  ASSERT_EQ(waiting["back"], true) << out;
+  EXPECT_EQ(waiting["away"], away["score"]) << "the score stopped while the other window had the focus";
+  EXPECT_EQ(waiting["score"], away["score"]) << "back in the window, the game waits for the player";
+  EXPECT_EQ(waiting["overlays"], json::array({"arcade-overlay paused"})) << out;
+  EXPECT_EQ(back["resumed"], true) << out;
+  EXPECT_EQ(back["overlays"], 0);
+  EXPECT_EQ(back["focus"], "arcade-canvas");
+}
+
+// The tour, the Study and Terminal panels and the free-AI panel as WebKitGTK draws them.
+TEST(WindowSmoke, TourAndPanels) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Documents/Quorvella";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace, {{"tutorialComplete", false}, {"aiChoice", "claude"}, {"terminalNoticeSeen", true}});
+  const auto [out, status] = run_and_read(session.prefix() + "timeout 240 " QUORVELLA_PANELS_PROBE " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto at = out.find("QUORVELLA_PANELS ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const json r = json::parse(out.substr(at + 17, out.find('\n', at) - at - 17), nullptr, false);
+  ASSERT_TRUE(r.is_object() && !r.contains("failed")) << out;
+  EXPECT_EQ(r["dimming"], json({{"fill", "rgba(20, 18, 16, 0.72)"}, {"opacity", "1"}})) << "the colour at its own strength";
+  EXPECT_EQ(r["twoOn"], "3 of 10") << "two → pressed 50 ms apart land two steps on";
+  EXPECT_EQ(r["tourEnded"], true);
+  EXPECT_EQ(r["studyInset"], r["terminalInset"]) << "the Study header stands in as far as the Terminal's";
+  EXPECT_GE(r["studyInset"]["left"].get<double>(), 18.0) << r.dump();
+  EXPECT_EQ(r["switched"], "Free AI");
+  EXPECT_EQ(r["terminalOff"], true);
+  const json& listed = r["listed"];
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Terminal"), listed.end()) << "the free-AI panel stays reachable";
+  EXPECT_EQ(r["freeAiShown"], "Free AI");
+  EXPECT_EQ(r["bubble"], json({"10px 14px", "0px"})) << "a chat answer is padded once";
 }
 
 // The shipped program: a second launch hands over to the running one and ends with status 0 before it
