@@ -1,12 +1,35 @@
 #include "core/dispatcher.hpp"
 
+#include <cstdio>
+#include <exception>
+
 #include "core/app.hpp"
 
 namespace qv {
 namespace {
+// A command that throws answers an error; the process goes on.
+Answer run_guarded(const std::string& name, const std::function<Answer()>& work) {
+  try {
+    return work();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "%s failed: %s\n", name.c_str(), failure.what());
+    return Answer::error(name + " failed: " + failure.what());
+  } catch (...) {
+    std::fprintf(stderr, "%s failed\n", name.c_str());
+    return Answer::error(name + " failed");
+  }
+}
+
+// A command whose events were dropped at the bound answers an error: the page would otherwise show what
+// it never heard of as done.
 Answer run_checked(App& app, const CommandSpec& command, const json& args) {
   if (auto checked = check_args(command.name, command.args, args); !checked) return Answer::error(checked.error());
-  return command.body(app, Args(args));
+  const std::uint64_t dropped_before = EventHub::dropped_by_this_thread();
+  Answer answer = run_guarded(command.name, [&] { return command.body(app, Args(args)); });
+  if (const std::uint64_t dropped = EventHub::dropped_by_this_thread() - dropped_before; dropped > 0)
+    return Answer::error(command.name + " ran, but the page fell behind and missed " + std::to_string(dropped) +
+                         " of its events; what it shows may be out of date");
+  return answer;
 }
 }  // namespace
 
@@ -29,7 +52,7 @@ void answer_from_job(App& app, std::function<Answer()> work, Respond respond) {
   auto submitted = app.pool.submit([&app, work = std::move(work), answer_to]() mutable {
     // A pool thread keeps the number of the last event any earlier job on it sent; only this job's counts.
     const std::uint64_t before = EventHub::last_sent_by_this_thread();
-    Answer answer = work();
+    Answer answer = run_guarded("the job", work);
     const std::uint64_t last = EventHub::last_sent_by_this_thread();
     const std::uint64_t through = last != before ? last : 0;
     // `respond` moves on whole, so what it holds (a request of the shell) is let go on the main thread.

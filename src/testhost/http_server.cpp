@@ -206,6 +206,10 @@ bool HttpServer::has_key(SoupServerMessage* message, GHashTable* query) const {
   return !from_query.empty() && key_ == from_query;
 }
 
+bool HttpServer::has_page_key(SoupServerMessage* message) const {
+  return header(message, ipc::key_header) == key_ || cookie(message, kPageCookie) == key_;
+}
+
 // Runs on the request's headers, before its body is read: a stranger's body is never taken in, and no
 // body may be larger than kMaxRequestBody.
 void HttpServer::screen(SoupServer*, SoupServerMessage* message, const char* path_c, GHashTable* query,
@@ -242,7 +246,11 @@ void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* pat
     return self->serve_test_control(message, path.substr(6));
   }
   if (method != "GET" && method != "HEAD") return reply(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "text/plain", "");
-  if (path.rfind("/asset/", 0) == 0) return self->serve_asset(message, path.substr(7));
+  if (path.rfind("/asset/", 0) == 0) {
+    // Workspace files are the page's alone: a page of another origin may not load, probe or run them.
+    if (!self->has_page_key(message)) return reply(message, SOUP_STATUS_FORBIDDEN, "text/plain", "");
+    return self->serve_asset(message, path.substr(7));
+  }
   self->serve_page(message, path, query);
 }
 
@@ -252,7 +260,7 @@ void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* pat
 void HttpServer::serve_page(SoupServerMessage* message, const std::string& path, GHashTable* query) {
   AppResponse page = serve_app_path(embedded_assets(), path, policy_);
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-  if (page.security_policy && header(message, ipc::key_header) != key_ && cookie(message, kPageCookie) != key_) {
+  if (page.security_policy && !has_page_key(message)) {
     if (!has_key(message, query)) return reply(message, SOUP_STATUS_FORBIDDEN, "text/plain", "this page needs the test host's key");
     GHashTable* rest = g_hash_table_new(g_str_hash, g_str_equal);
     GHashTableIter entries;
@@ -270,6 +278,8 @@ void HttpServer::serve_page(SoupServerMessage* message, const std::string& path,
     return reply(message, SOUP_STATUS_SEE_OTHER, "text/plain", "");
   }
   if (page.security_policy) {
+    // A new app page replaces the last one.
+    app_.page_replaced();
     soup_message_headers_replace(headers, "Content-Security-Policy", page.security_policy->c_str());
     // The shell's own scripts go first into the head, as the window injects them before the page's.
     const auto head = page.body.find("<head>");

@@ -39,6 +39,8 @@ class HttpServer {
                            SoupWebsocketConnection* connection, void* self);
   bool from_own_origin(SoupServerMessage* message, const std::string& path) const;
   bool has_key(SoupServerMessage* message, GHashTable* query) const;
+  // The key by its header or by the cookie the page's first load was given.
+  bool has_page_key(SoupServerMessage* message) const;
   void serve_page(SoupServerMessage* message, const std::string& path, GHashTable* query);
   void serve_ipc(SoupServerMessage* message, const std::string& command);
   void serve_asset(SoupServerMessage* message, const std::string& encoded_path);
