@@ -5,6 +5,7 @@ import { EditorView } from '../editors/EditorView';
 import { EDITOR_EXTS, newDoc, newGraph, newSlides, serializeJsonDoc } from '../editors/formats';
 import { backendApi, type FileEntry } from '../shared/backendApi';
 import { getCurrentWebview, openDialog, openPath } from '../shared/desktop';
+import { FaultBoundary } from '../shared/FaultBoundary';
 import { IconChevronRight, IconFolder, IconPlus, IconUpload } from '../shared/icons';
 import { joinPath } from '../shared/joinPath';
 import { reloadWorkspaceTree, watchWorkspaceTree } from '../shared/workspaceTree';
@@ -241,7 +242,9 @@ export function DocumentsTab() {
         {isEditor ? (
           <EditorView key={openFile.rel_path} node={openFile} workspaceDir={workspaceDir} onBack={closeFile} />
         ) : (
-          <FileViewer key={openFile.rel_path} node={openFile} workspaceDir={workspaceDir} onBack={closeFile} />
+          <FaultBoundary key={openFile.rel_path} what="The viewer">
+            <FileViewer node={openFile} workspaceDir={workspaceDir} onBack={closeFile} />
+          </FaultBoundary>
         )}
         {dropOverlay}
         {overlays}

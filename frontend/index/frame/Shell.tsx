@@ -4,6 +4,7 @@ import { DashboardTab } from '../dashboard/DashboardTab';
 import { DocumentsTab } from '../documents/DocumentsTab';
 import { SettingsPage } from '../settings/SettingsPage';
 import type { Config } from '../shared/config';
+import { FaultBoundary } from '../shared/FaultBoundary';
 import type { TabId } from '../shared/tabId';
 import { SkinChooser } from '../skins/SkinChooser';
 import { StudyTab } from '../study/StudyTab';
@@ -55,8 +56,12 @@ export function Shell({ config, tab, extraPage, onSelectTab, setExtraPage, start
         onHelp={startGuidedTour}
         onToggleSettings={() => toggle('settings')}
       />
-      <UpdateBanner />
-      <WhatsNewModal />
+      <FaultBoundary what="The update check">
+        <UpdateBanner />
+      </FaultBoundary>
+      <FaultBoundary what="What's new">
+        <WhatsNewModal />
+      </FaultBoundary>
       <div className="app-body">
         <Sidebar
           tabs={listedTabs(config)}
@@ -68,16 +73,22 @@ export function Shell({ config, tab, extraPage, onSelectTab, setExtraPage, start
         />
         <main className="tab-content">
           <div className={pageClass(extraPage === 'settings')} data-page="settings">
-            <SettingsPage onReplayTour={startGuidedTour} />
+            <FaultBoundary what="Settings">
+              <SettingsPage onReplayTour={startGuidedTour} />
+            </FaultBoundary>
           </div>
           <div className={pageClass(extraPage === 'chooser')} data-page="chooser">
-            <SkinChooser />
+            <FaultBoundary what="The arcade">
+              <SkinChooser />
+            </FaultBoundary>
           </div>
-          {TABS.map(({ id }) => {
+          {TABS.map(({ id, label }) => {
             const Page = TAB_PAGES[id];
             return (
               <div key={id} className={pageClass(extraPage === null && tab === id)} data-page={id}>
-                <Page />
+                <FaultBoundary what={label}>
+                  <Page />
+                </FaultBoundary>
               </div>
             );
           })}

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { FreeAiPanel } from '../assistant/FreeAiPanel';
 import { useConfig } from '../configContext';
+import { FaultBoundary } from '../shared/FaultBoundary';
 import { createActivityLight, type ActivityLight } from './activityLight';
 import { ClaudeCodeHelp } from './ClaudeCodeHelp';
 import { addShell, closeShell, INITIAL_SHELL_TABS } from './shellTabs';
@@ -91,7 +92,9 @@ export function TerminalTab() {
       </div>
       {freePanelMounted && (
         <div className="terminal-mode" hidden={mode !== 'free'}>
-          <FreeAiPanel onBack={() => setMode('terminal')} />
+          <FaultBoundary what="The assistant">
+            <FreeAiPanel onBack={() => setMode('terminal')} />
+          </FaultBoundary>
         </div>
       )}
       {switchOpen && (
