@@ -146,7 +146,7 @@ void run_updater_command(App& app, Updater& updater, const std::string& command,
     return respond(Answer::error("Command plugin:updater|" + command + " not found"), 0);
   const auto rid = needs_rid ? args.at("rid").get<std::uint32_t>() : 0;
   answer_from_job(
-      app,
+      app, "plugin:updater|" + command,
       [&updater, command, rid] {
         if (command == "check") {
           auto checked = updater.check();

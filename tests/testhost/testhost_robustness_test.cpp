@@ -187,6 +187,35 @@ TEST(TestHostStrangers, ThePageNeedsTheKey) {
   EXPECT_EQ(host.http("GET", "/?key=wrong").status, 403);
 }
 
+// A workspace file is the page's alone: another origin's page can neither load nor probe it, while the
+// page and its sandboxed frames (which send the cookie, under the opaque origin) still load it.
+TEST(TestHostStrangers, WorkspaceFilesNeedTheKeyToo) {
+  TestHost host;
+  std::ofstream(host.workspace() / "pic.png") << "png";
+  char* escaped = curl_easy_escape(nullptr, (host.workspace() / "pic.png").c_str(), 0);
+  const std::string path = "/asset/" + std::string(escaped);
+  curl_free(escaped);
+  struct Case {
+    const char* name;
+    std::vector<std::string> headers;
+    long status;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"no key", {}, 403},
+           {"another origin's page", {"Referer: http://evil.example/"}, 403},
+           {"a wrong cookie", {"Cookie: quorvella-key=wrong"}, 403},
+           {"a wrong key header", {"X-Quorvella-Key: wrong"}, 403},
+           {"the key header", {"X-Quorvella-Key: " + host.key()}, 200},
+           {"the page's cookie", {"Cookie: other=1; quorvella-key=" + host.key()}, 200},
+           {"a sandboxed frame with the cookie", {"Origin: null", "Cookie: quorvella-key=" + host.key()}, 200},
+       }) {
+    const HttpAnswer answer = host.http("GET", path, c.headers);
+    EXPECT_EQ(answer.status, c.status) << c.name;
+    if (c.status == 200) EXPECT_EQ(answer.body, "png") << c.name;
+  }
+  EXPECT_EQ(host.http("GET", path + "-missing", {}).status, 403) << "a stranger learns nothing of what exists";
+}
+
 TEST(TestHostStrangers, RefusesTwoHostHeadersAndBodiesItWouldNotTake) {
   TestHost host;
   const std::string own = "Host: 127.0.0.1:" + std::to_string(host.port()) + "\r\n";
