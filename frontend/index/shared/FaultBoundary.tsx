@@ -1,7 +1,12 @@
 import { Component, type ReactNode } from 'react';
 import { failureText } from './failureText';
 
-type Props = { what: string; children: ReactNode };
+type Props = {
+  what: string;
+  children: ReactNode;
+  // Draws the fault instead of the standard panel.
+  fallback?: (fault: string) => ReactNode;
+};
 
 // A fault while drawing one page or feature shows what failed there, with Try again, and leaves the rest
 // of the app running.
@@ -18,6 +23,7 @@ export class FaultBoundary extends Component<Props, { fault: string | null }> {
 
   render() {
     if (this.state.fault === null) return this.props.children;
+    if (this.props.fallback) return this.props.fallback(this.state.fault);
     return (
       <div className="fault-panel" role="alert">
         <p>
