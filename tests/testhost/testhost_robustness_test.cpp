@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
@@ -214,6 +215,25 @@ TEST(TestHostStrangers, WorkspaceFilesNeedTheKeyToo) {
     if (c.status == 200) EXPECT_EQ(answer.body, "png") << c.name;
   }
   EXPECT_EQ(host.http("GET", path + "-missing", {}).status, 403) << "a stranger learns nothing of what exists";
+
+  // A frame's page is sent on to a grant of its own folder, where its opaque origin loads without the key.
+  std::filesystem::create_directories(host.workspace() / "site" / "img");
+  std::ofstream(host.workspace() / "site" / "page.html") << "<img src=img/pic.png>";
+  std::ofstream(host.workspace() / "site" / "img" / "pic.png") << "beside";
+  const std::string folder = "/asset/%2F" + host.workspace().relative_path().string();
+  const HttpAnswer framed = host.http("GET", folder + "/site/page.html",
+                                      {"Cookie: quorvella-key=" + host.key(), "Sec-Fetch-Dest: iframe"});
+  ASSERT_EQ(framed.status, 303);
+  const std::string granted = head_field(framed.head, "Location");
+  ASSERT_TRUE(granted.starts_with("/asset/~")) << granted;
+  const std::string grant = granted.substr(0, granted.find('/', 8));
+  EXPECT_EQ(granted, grant + folder.substr(6) + "/site/page.html");
+  EXPECT_EQ(host.http("GET", granted, {"Origin: null"}).body, "<img src=img/pic.png>");
+  EXPECT_EQ(host.http("GET", grant + folder.substr(6) + "/site/img/pic.png", {"Origin: null"}).body, "beside");
+  EXPECT_EQ(host.http("GET", grant + folder.substr(6) + "/pic.png", {"Origin: null"}).status, 403) << "above the frame's folder";
+  EXPECT_EQ(host.http("GET", grant + folder.substr(6) + "/site/../pic.png", {}).status, 403);
+  EXPECT_EQ(host.http("GET", "/asset/~0123456789abcdef0123456789abcdef" + folder.substr(6) + "/site/img/pic.png", {}).status, 403);
+  EXPECT_EQ(host.http("GET", folder + "/site/page.html", {"Sec-Fetch-Dest: iframe"}).status, 403) << "no grant without the key";
 }
 
 TEST(TestHostStrangers, RefusesTwoHostHeadersAndBodiesItWouldNotTake) {
