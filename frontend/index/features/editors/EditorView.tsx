@@ -1,0 +1,34 @@
+import { Suspense, lazy, type ComponentType } from 'react';
+import { EditorErrorBoundary } from './EditorErrorBoundary';
+import type { EditorProps } from './editorProps';
+
+type EditorModule = Promise<{ default: ComponentType<EditorProps> }>;
+
+export const LazyDocEditor = lazy(
+  (): EditorModule => import('./DocEditor/DocEditor').then((m) => ({ default: m.DocEditor })),
+);
+export const LazySlidesEditor = lazy(
+  (): EditorModule => import('./SlidesEditor/SlidesEditor').then((m) => ({ default: m.SlidesEditor })),
+);
+export const LazyGraphEditor = lazy(
+  (): EditorModule => import('./GraphEditor/GraphEditor').then((m) => ({ default: m.GraphEditor })),
+);
+
+const EDITOR_BY_EXT: Record<string, ComponentType<EditorProps>> = {
+  qvdoc: LazyDocEditor,
+  qvslides: LazySlidesEditor,
+  qvgraph: LazyGraphEditor,
+};
+
+// The editor of a file whose ext is in EDITOR_EXTS, keyed by its path so another file mounts a fresh editor.
+export function EditorView({ node, workspaceDir, onBack }: EditorProps) {
+  const Editor = EDITOR_BY_EXT[node.ext.toLowerCase()];
+  if (!Editor) return null;
+  return (
+    <EditorErrorBoundary key={node.rel_path} onBack={onBack}>
+      <Suspense fallback={<div className="editor-opening">Opening editor…</div>}>
+        <Editor node={node} workspaceDir={workspaceDir} onBack={onBack} />
+      </Suspense>
+    </EditorErrorBoundary>
+  );
+}

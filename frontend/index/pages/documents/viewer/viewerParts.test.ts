@@ -1,0 +1,97 @@
+import { describe, expect, it } from 'vitest';
+import { bodyCaseOf } from './bodyCase';
+import { frameSrc } from './frameSrc';
+import { highlightCode, lineCount } from './highlight';
+import { sanitizeHtml } from '../../../shared/renderedHtml';
+import { openableLink } from './safeHtml';
+import { splitTable } from './tableText';
+
+describe('bodyCaseOf', () => {
+  it.each([
+    ['pdf', 'pdf'],
+    ['html', 'html'],
+    ['htm', 'html'],
+    ['svg', 'image'],
+    ['wav', 'audio'],
+    ['mp4', 'video'],
+    ['m4v', 'video'],
+    ['mkv', 'unplayable-video'],
+    ['avi', 'unplayable-video'],
+    ['docx', 'docx'],
+    ['doc', 'none'],
+    ['xlsx', 'sheet'],
+    ['xls', 'sheet'],
+    ['csv', 'table'],
+    ['tsv', 'table'],
+    ['md', 'markdown'],
+    ['markdown', 'markdown'],
+    ['txt', 'code'],
+    ['py', 'code'],
+    ['gitignore', 'code'],
+    ['', 'none'],
+    ['zip', 'none'],
+    ['constructor', 'none'],
+    ['__proto__', 'none'],
+  ])('%s → %s', (ext, body) => {
+    expect(bodyCaseOf(ext)).toBe(body);
+  });
+});
+
+describe('splitTable', () => {
+  it('splits CSV at every comma, ignoring quotes, CRLF breaks and empty lines', () => {
+    expect(splitTable('name,note\r\n"Ana","a, b"\n\nBo,\n', ',')).toEqual([
+      ['name', 'note'],
+      ['"Ana"', '"a', ' b"'],
+      ['Bo', ''],
+    ]);
+  });
+  it('splits TSV at every tab only', () => {
+    expect(splitTable('a\tb,c\n1\t2', '\t')).toEqual([
+      ['a', 'b,c'],
+      ['1', '2'],
+    ]);
+  });
+});
+
+describe('highlightCode', () => {
+  it('escapes what it highlights, with or without a known language', () => {
+    expect(highlightCode('<b>&</b>', 'txt')).not.toMatch(/<b>/);
+    expect(highlightCode('const a = "<x>";', 'ts')).toContain('&lt;x&gt;');
+    expect(highlightCode('const a = 1;', 'ts')).toContain('hljs-keyword');
+  });
+  it('numbers one line per line feed, one for an empty text', () => {
+    expect([lineCount(''), lineCount('a'), lineCount('a\nb\n')]).toEqual([1, 1, 3]);
+  });
+});
+
+describe('sanitizeHtml and links', () => {
+  it('drops scripts, handlers, javascript: addresses, forms and style sheets', () => {
+    const clean = sanitizeHtml(
+      '<p onclick="x()">hi</p><script>x()</script><a href="javascript:alert(1)">j</a>' +
+        '<form action="/"><button>go</button></form><style>body{}</style><img src=x onerror="y()">',
+    );
+    expect(clean).not.toMatch(/script|onclick|onerror|javascript:|<form|<style/i);
+    expect(clean).toContain('<p>hi</p>');
+  });
+  it.each([
+    ['https://example.org/a', 'https://example.org/a'],
+    ['HTTP://example.org', 'http://example.org/'],
+    ['mailto:ana@example.org', 'mailto:ana@example.org'],
+    ['tel:+15550100', 'tel:+15550100'],
+    ['javascript:alert(1)', null],
+    ['file:///etc/passwd', null],
+    ['page2.html', null],
+    ['#top', null],
+    [null, null],
+  ])('%s', (href, opened) => {
+    expect(openableLink(href)).toBe(opened);
+  });
+});
+
+describe('frameSrc', () => {
+  it('keeps each folder its own segment, the first "/" encoded', () => {
+    expect(frameSrc('/home/ana/my site/page#1.html')).toBe(
+      `${location.origin}/asset/%2Fhome/ana/my%20site/page%231.html`,
+    );
+  });
+});
