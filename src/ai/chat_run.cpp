@@ -22,6 +22,9 @@ constexpr std::size_t history_limit = 20;
 constexpr std::uint64_t longest_wait_seconds = 20;
 constexpr std::uint64_t longest_wait_before_fallback = 4;
 constexpr int ticks_per_second = 4;
+// An error body is read only for its message; a reply's line carries one small chunk.
+constexpr std::size_t max_error_body = 64 * 1024;
+constexpr std::size_t max_stream_line = 1024 * 1024;
 
 struct UsableService {
   const AiProvider* provider;
@@ -80,8 +83,8 @@ class ChatRun {
 
       const auto retry_after = response->header("retry-after");
       const auto hint = retry_after ? retry_after_seconds(*retry_after) : std::nullopt;
-      const auto body = response->read_all();
-      const auto detail = body ? error_detail(*body) : std::nullopt;
+      const auto body = response->read_all(max_error_body);
+      const auto detail = body ? error_detail(*body) : std::optional<std::string>(body.error());
       if (!is_retryable(status) || attempt >= retry_limit)
         return AskResult::failure(status_reason(p.name, status, detail));
       std::uint64_t seconds = hint.value_or(std::uint64_t{4} << attempt);
@@ -105,13 +108,15 @@ class ChatRun {
 
   AskResult stream(HttpResponse& response, const AiProvider& p) {
     const std::string dropped = "The connection to " + p.name + " dropped mid-reply.";
-    BodyLines lines(response);
+    BodyLines lines(response, max_stream_line);
     bool sent_part = false;
     std::string line;
     for (;;) {
       const BodyLines::Next next = lines.next(line);
       if (next == BodyLines::Next::end) break;
       if (next == BodyLines::Next::failed) return AskResult::failure(dropped, sent_part);
+      if (next == BodyLines::Next::too_long)
+        return AskResult::failure(p.name + " sent a line longer than 1 MiB, so the reply was stopped.", sent_part);
       if (is_cancelled()) return AskResult::cancelled();
       if (!is_valid_utf8(line)) return AskResult::failure(dropped, sent_part);
       const StreamLine read = read_stream_line(line);

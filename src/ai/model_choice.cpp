@@ -10,6 +10,8 @@
 
 namespace qv {
 namespace {
+// A service's models list is some hundred kilobytes at most.
+constexpr std::size_t max_models_list = 8 * 1024 * 1024;
 constexpr std::array<const char*, 8> EXCLUDED_MODEL_WORDS = {"embed",      "whisper",   "guard",  "tts",
                                                              "image",      "moderation", "safeguard", "rerank"};
 
@@ -30,7 +32,7 @@ std::vector<std::string> listed_models(const AiSettings& settings, const AiProvi
   if (!made) return {};
   const auto response = made->send({check_url(settings, provider), key, std::nullopt});
   if (!response || response->status() < 200 || response->status() > 299) return {};
-  const auto body = response->read_all();
+  const auto body = response->read_all(max_models_list);
   if (!body) return {};
   const auto read = parse_json(*body);
   if (!read || !read->is_object()) return {};

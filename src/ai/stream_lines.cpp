@@ -10,12 +10,14 @@ BodyLines::Next BodyLines::next(std::string& line) {
     if (auto feed = buffer_.find('\n', scanned_); feed != std::string::npos) {
       std::size_t end = feed;
       if (end > 0 && buffer_[end - 1] == '\r') --end;
+      if (end > max_line_) return Next::too_long;
       line.assign(buffer_, 0, end);
       buffer_.erase(0, feed + 1);
       scanned_ = 0;
       return Next::line;
     }
     scanned_ = buffer_.size();
+    if (scanned_ > max_line_) return Next::too_long;
     if (ended_) {
       if (buffer_.empty()) return Next::end;
       line.swap(buffer_);

@@ -6,15 +6,16 @@ namespace qv {
 class HttpResponse;
 
 // A streamed body cut into lines at each line feed (a carriage return before it dropped too); a last piece
-// without a line feed is a line as well.
+// without a line feed is a line as well. A line longer than `max_line` bytes is `too_long`, held no further.
 class BodyLines {
  public:
-  enum class Next { line, end, failed };
-  explicit BodyLines(HttpResponse& response) : response_(response) {}
+  enum class Next { line, end, failed, too_long };
+  BodyLines(HttpResponse& response, std::size_t max_line) : response_(response), max_line_(max_line) {}
   Next next(std::string& line);
 
  private:
   HttpResponse& response_;
+  std::size_t max_line_;
   std::string buffer_;
   std::size_t scanned_ = 0;
   bool ended_ = false;

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -41,7 +43,14 @@ void work(const std::shared_ptr<BlockingPool::Shared>& shared) {
     auto job = std::move(shared->jobs.front().run);
     shared->jobs.pop_front();
     lock.unlock();
-    job();
+    // A job that throws is logged and ends alone; its thread takes the next.
+    try {
+      job();
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "a background job failed: %s\n", failure.what());
+    } catch (...) {
+      std::fprintf(stderr, "a background job failed\n");
+    }
     // The job's captures go before the lock is taken again.
     job = nullptr;
     lock.lock();

@@ -22,7 +22,11 @@ struct Request {
 // Runs a command of the table. False when no command has that exact name; the request is then unanswered.
 bool dispatch_command(App& app, Request& request);
 
-// Runs `work` on the blocking pool and answers its result on the main thread, naming the last event the
-// work sent (0 when it sent none).
-void answer_from_job(App& app, std::function<Answer()> work, Respond respond);
+// Runs `work` as the command `name`. An exception it throws answers an error (the process goes on), and so
+// does an event of it dropped at the bound of waiting events, so that no drop goes unseen.
+Answer run_guarded(const std::string& name, const std::function<Answer()>& work);
+
+// Runs `work` as the command `name` on the blocking pool, guarded as above, and answers its result on the
+// main thread, naming the last event the work sent (0 when it sent none).
+void answer_from_job(App& app, const std::string& name, std::function<Answer()> work, Respond respond);
 }  // namespace qv

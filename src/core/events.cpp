@@ -7,6 +7,7 @@
 namespace qv {
 namespace {
 thread_local std::uint64_t last_sent = 0;
+thread_local std::uint64_t dropped = 0;
 }
 
 void EventHub::attach(PageChannel* channel) { channel_ = channel; }
@@ -18,7 +19,10 @@ std::uint64_t EventHub::emit(const std::string& name, const json& payload) {
   {
     // Numbering and queueing under one lock keeps sequence order equal to queue order.
     std::lock_guard lock(mutex_);
-    if (name != kPtyOutputEvent && waiting_bytes_ + bytes > max_waiting_bytes) return 0;
+    if (name != kPtyOutputEvent && waiting_bytes_ + bytes > max_waiting_bytes) {
+      ++dropped;
+      return 0;
+    }
     seq = ++next_seq_;
     waiting_.push_back({seq, bytes});
     waiting_bytes_ += bytes;
@@ -34,6 +38,8 @@ std::uint64_t EventHub::emit(const std::string& name, const json& payload) {
 }
 
 std::uint64_t EventHub::last_sent_by_this_thread() { return last_sent; }
+
+std::uint64_t EventHub::dropped_by_this_thread() { return dropped; }
 
 void EventHub::delivered(std::uint64_t seq) {
   {

@@ -35,6 +35,8 @@ class EventHub {
   std::uint64_t emit(const std::string& name, const json& payload);
   // The sequence number of the last event this thread emitted (0 when none).
   static std::uint64_t last_sent_by_this_thread();
+  // How many events this thread had dropped at the bound, ever.
+  static std::uint64_t dropped_by_this_thread();
   void delivered(std::uint64_t seq);
   // Blocks the calling thread until every event up to `seq` is delivered. Never call on the main thread.
   void wait_delivered(std::uint64_t seq);

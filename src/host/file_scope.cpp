@@ -1,28 +1,33 @@
 #include "host/file_scope.hpp"
 
+#include <algorithm>
 #include <memory>
 
-#include "base/paths.hpp"
+#include "base/workspace_dir.hpp"
 #include "core/app.hpp"
 
 namespace qv {
 bool FileScope::admit(const std::string& folder) {
-  auto root = canonical_path(folder);
-  if (!root) return false;
+  if (!WorkspaceDir::open(folder)) return false;
   std::lock_guard lock(mutex_);
-  for (const auto& existing : roots_)
-    if (existing == *root) return true;
-  roots_.push_back(*root);
+  if (std::find(roots_.begin(), roots_.end(), folder) == roots_.end()) roots_.push_back(folder);
   return true;
 }
 
-std::optional<std::string> FileScope::resolve(const std::string& path) const {
-  auto real = canonical_path(path);
-  if (!real) return std::nullopt;
-  std::lock_guard lock(mutex_);
-  for (const auto& root : roots_)
-    if (path_within(root, *real)) return *real;
-  return std::nullopt;
+Outcome<UniqueFd> FileScope::open(const std::string& path, int flags) const {
+  std::vector<std::string> roots;
+  {
+    std::lock_guard lock(mutex_);
+    roots = roots_;
+  }
+  Outcome<UniqueFd> opened = Outcome<UniqueFd>::fail("no folder is admitted");
+  for (const auto& root : roots) {
+    auto folder = WorkspaceDir::open(root);
+    if (!folder) continue;
+    opened = open_beneath(*folder, path, flags);
+    if (opened) return opened;
+  }
+  return opened;
 }
 
 void manage_asset_scope(App& app) { app.state.manage(std::make_shared<FileScope>()); }

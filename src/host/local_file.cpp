@@ -10,6 +10,7 @@
 
 #include "base/handle.hpp"
 #include "base/os_error.hpp"
+#include "base/workspace_dir.hpp"
 #include "host/content_types.hpp"
 #include "host/file_scope.hpp"
 #include "host/range_header.hpp"
@@ -24,6 +25,7 @@ std::string type_for(const std::string& path) {
   return std::string(known_content_type(lower, ContentKinds::local_file).value_or(kUnknownContentType));
 }
 
+constexpr const char* kLocalPagePolicy = "sandbox; default-src 'self' data: blob:; style-src 'self' 'unsafe-inline' data:";
 }  // namespace
 
 Outcome<std::size_t> FileSpan::read(char* buffer, std::size_t capacity) {
@@ -44,24 +46,28 @@ Outcome<std::size_t> FileSpan::read(char* buffer, std::size_t capacity) {
 LocalFileResponse serve_local_file(const FileScope& scope, const std::string& path,
                                    const std::optional<std::string>& range) {
   LocalFileResponse response;
-  auto real = scope.resolve(path);
-  if (!real) {
+  auto opened = scope.open(path, O_RDONLY | O_NONBLOCK);
+  if (!opened) {
     response.status = 403;
     return response;
   }
-  UniqueFd fd(open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  UniqueFd fd = *std::move(opened);
   struct stat st {};
-  if (!fd || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     response.status = 404;
     return response;
   }
   const auto size = static_cast<std::uint64_t>(st.st_size);
-  response.content_type = type_for(*real);
+  // The type is the real file's, links followed.
+  const auto real = path_of_descriptor(fd.get());
+  response.content_type = type_for(real ? *real : path);
   response.headers["Accept-Ranges"] = "bytes";
   // The type comes from the extension; the web view must not guess another from the bytes.
   response.headers["X-Content-Type-Options"] = "nosniff";
+  // A workspace page never reaches the bridge, and reaches no host but its own: no script runs, and what it
+  // loads comes from beside it.
   if (response.content_type == "text/html" || response.content_type == "image/svg+xml")
-    response.headers["Content-Security-Policy"] = "sandbox";
+    response.headers["Content-Security-Policy"] = kLocalPagePolicy;
   std::uint64_t first = 0, last = size ? size - 1 : 0;
   if (range) {
     if (!parse_range(*range, size, first, last)) {

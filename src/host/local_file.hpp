@@ -35,8 +35,8 @@ struct LocalFileResponse {
   FileSpan body;  // empty but for 200 and 206
 };
 
-// Serves an absolute path of the local-file protocol: only inside the admitted folders (canonical path,
-// whole components), with a byte range when `range` ("bytes=a-b") asks for one. HTML gets a sandbox policy
+// Serves an absolute path of the local-file protocol: only what opens beneath an admitted folder (403
+// otherwise; 404 for what is no regular file), with a byte range when `range` ("bytes=a-b") asks for one. HTML gets a sandbox policy
 // so a workspace page can never reach the bridge.
 LocalFileResponse serve_local_file(const FileScope& scope, const std::string& path,
                                    const std::optional<std::string>& range);

@@ -172,8 +172,9 @@ void pick(App&, ShellServices& services, const json& args, Respond respond) {
 void manage_shell_commands(App& app) {
   auto table = std::make_shared<ShellCommandTable>();
   for (const auto& [name, body] : kAnswersNow)
-    table->add(name, [body = body](App& a, ShellServices& services, const json& args, Respond respond) {
-      respond(body(a, services, args), 0);
+    table->add(name, [name = std::string(name), body = body](App& a, ShellServices& services, const json& args,
+                                                              Respond respond) {
+      respond(run_guarded(name, [&] { return body(a, services, args); }), 0);
     });
   table->add("plugin:dialog|open", pick);
   app.state.manage(std::move(table));

@@ -7,7 +7,11 @@
 #include "pty/terminal_shell.hpp"
 
 namespace qv {
-void manage_pty_state(App& app) { app.state.manage(std::make_shared<PtyState>()); }
+void manage_pty_state(App& app) {
+  app.state.manage(std::make_shared<PtyState>());
+  // A reloaded page knows none of the last page's shells; left running they would fill the limit.
+  app.page_owned.push_back([&app] { close_all_sessions(app); });
+}
 
 void close_all_sessions(App& app) {
   auto& state = app.state.get<PtyState>();

@@ -27,13 +27,15 @@ struct PtyState {
   std::uint32_t next_id = 0;
 };
 
-// Registers the empty PtyState before the page can send its first command.
+// Registers the empty PtyState before the page can send its first command; the sessions end when the page
+// is replaced.
 void manage_pty_state(App& app);
 
 // Steps of pty_spawn past the settings: under the sessions lock, checks the limit, takes the next id and
 // starts the login shell in `workspace`. Answers the id or an error text.
 Answer spawn_session_in(App& app, const std::filesystem::path& workspace);
 
-// Drops every session, closing each terminal; the id counter goes on. Called on a change of workspace.
+// Drops every session, closing each terminal; the id counter goes on. Called on a change of workspace and
+// when the page is replaced.
 void close_all_sessions(App& app);
 }  // namespace qv

@@ -14,6 +14,8 @@ namespace qv {
 namespace {
 // How long output is still read once the tool has ended, for a process it left holding the pipes.
 constexpr std::chrono::seconds output_linger{2};
+// The most the tool may write to either stream; an answer is a few kilobytes.
+constexpr std::size_t max_output = 16 * 1024 * 1024;
 
 bool terminal_enabled(App& app) {
   auto& config = app.state.get<ConfigState>();
@@ -37,7 +39,7 @@ Outcome<std::string> run_claude_prompt(App& app, const std::string& prompt) {
   auto workspace = current_workspace(app);
   if (!workspace) return Outcome<std::string>::fail("no workspace folder set");
 
-  PipedRun run = run_piped(claude_launch(*workspace), prompt, output_linger);
+  PipedRun run = run_piped(claude_launch(*workspace), prompt, output_linger, max_output);
   switch (run.failure) {
     case PipedRun::Failure::start:
       return Outcome<std::string>::fail("couldn't start Claude Code: " + run.failure_text);
@@ -45,6 +47,8 @@ Outcome<std::string> run_claude_prompt(App& app, const std::string& prompt) {
       return Outcome<std::string>::fail("couldn't send the prompt to Claude Code: " + run.failure_text);
     case PipedRun::Failure::wait:
       return Outcome<std::string>::fail(claude_wait_error(run.failure_text));
+    case PipedRun::Failure::too_much:
+      return Outcome<std::string>::fail("Claude Code wrote more than 16 MiB, so it was stopped and its output dropped");
     case PipedRun::Failure::none:
       break;
   }

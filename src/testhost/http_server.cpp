@@ -5,14 +5,17 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/glib_handle.hpp"
+#include "base/paths.hpp"
 #include "base/json_reading.hpp"
 #include "base/json_writer.hpp"
 #include "core/app.hpp"
 #include "host/app_protocol.hpp"
 #include "host/asset_table.hpp"
+#include "host/bridge_key.hpp"
 #include "host/file_body.hpp"
 #include "host/file_scope.hpp"
 #include "host/ipc_protocol.hpp"
@@ -24,6 +27,10 @@
 
 namespace qv::testhost {
 namespace {
+// The first character of a frame grant's segment, which no encoded absolute path ("%2F…") starts with.
+constexpr const char* kFrameGrantMark = "~";
+constexpr std::size_t kMaxFrameGrants = 64;
+
 std::string header(SoupServerMessage* message, const char* name) {
   const char* value = soup_message_headers_get_one(soup_server_message_get_request_headers(message), name);
   return value ? value : "";
@@ -207,6 +214,10 @@ bool HttpServer::has_key(SoupServerMessage* message, GHashTable* query) const {
   return !from_query.empty() && key_ == from_query;
 }
 
+bool HttpServer::has_page_key(SoupServerMessage* message) const {
+  return header(message, ipc::key_header) == key_ || cookie(message, kPageCookie) == key_;
+}
+
 // Runs on the request's headers, before its body is read: a stranger's body is never taken in, and no
 // body may be larger than kMaxRequestBody.
 void HttpServer::screen(SoupServer*, SoupServerMessage* message, const char* path_c, GHashTable* query,
@@ -243,7 +254,7 @@ void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* pat
     return self->serve_test_control(message, path.substr(6));
   }
   if (method != "GET" && method != "HEAD") return reply(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "text/plain", "");
-  if (path.rfind("/asset/", 0) == 0) return self->serve_asset(message, path.substr(7));
+  if (path.rfind("/asset/", 0) == 0) return self->serve_asset_request(message, path.substr(7));
   self->serve_page(message, path, query);
 }
 
@@ -253,7 +264,7 @@ void HttpServer::handle(SoupServer*, SoupServerMessage* message, const char* pat
 void HttpServer::serve_page(SoupServerMessage* message, const std::string& path, GHashTable* query) {
   AppResponse page = serve_app_path(embedded_assets(), path, policy_);
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-  if (page.security_policy && header(message, ipc::key_header) != key_ && cookie(message, kPageCookie) != key_) {
+  if (page.security_policy && !has_page_key(message)) {
     if (!has_key(message, query)) return reply(message, SOUP_STATUS_FORBIDDEN, "text/plain", "this page needs the test host's key");
     GHashTable* rest = g_hash_table_new(g_str_hash, g_str_equal);
     GHashTableIter entries;
@@ -271,6 +282,8 @@ void HttpServer::serve_page(SoupServerMessage* message, const std::string& path,
     return reply(message, SOUP_STATUS_SEE_OTHER, "text/plain", "");
   }
   if (page.security_policy) {
+    // A new app page replaces the last one.
+    app_.page_replaced();
     soup_message_headers_replace(headers, "Content-Security-Policy", page.security_policy->c_str());
     // The shell's own scripts go first into the head, as the window injects them before the page's.
     const auto head = page.body.find("<head>");
@@ -304,6 +317,32 @@ void HttpServer::open_reports(SoupServer*, SoupServerMessage* message, const cha
   GHashTable* query = query_text ? soup_form_decode(query_text) : nullptr;
   static_cast<HttpServer*>(self_ptr)->events_.open_reports(connection, query_value(query, "client"));
   if (query) g_hash_table_unref(query);
+}
+
+void HttpServer::serve_asset_request(SoupServerMessage* message, const std::string& rest) {
+  if (rest.starts_with(kFrameGrantMark)) {
+    const auto slash = rest.find('/');
+    const std::string secret = rest.substr(1, slash == std::string::npos ? 0 : slash - 1);
+    const std::string encoded = slash == std::string::npos ? "" : rest.substr(slash + 1);
+    const auto grant = std::find_if(frame_grants_.begin(), frame_grants_.end(),
+                                    [&](const auto& g) { return g.first == secret; });
+    if (grant == frame_grants_.end() || !path_within(grant->second, percent_decode(encoded)))
+      return reply(message, SOUP_STATUS_FORBIDDEN, "text/plain", "");
+    return serve_asset(message, encoded);
+  }
+  // Workspace files are the page's alone: a page of another origin may not load, probe or run them.
+  if (!has_page_key(message)) return reply(message, SOUP_STATUS_FORBIDDEN, "text/plain", "");
+  if (header(message, "Sec-Fetch-Dest") != "iframe") return serve_asset(message, rest);
+  const std::string decoded = percent_decode(rest);
+  const auto cut = decoded.rfind('/');
+  if (cut == std::string::npos || cut == 0) return serve_asset(message, rest);
+  const std::string secret = make_path_secret();
+  frame_grants_.emplace_back(secret, decoded.substr(0, cut));
+  if (frame_grants_.size() > kMaxFrameGrants) frame_grants_.pop_front();
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  soup_message_headers_replace(headers, "Location", ("/asset/" + std::string(kFrameGrantMark) + secret + "/" + rest).c_str());
+  reply(message, SOUP_STATUS_SEE_OTHER, "text/plain", "");
 }
 
 void HttpServer::serve_asset(SoupServerMessage* message, const std::string& encoded_path) {

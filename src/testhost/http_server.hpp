@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "base/outcome.hpp"
 #include "testhost/event_stream.hpp"
@@ -39,8 +41,14 @@ class HttpServer {
                            SoupWebsocketConnection* connection, void* self);
   bool from_own_origin(SoupServerMessage* message, const std::string& path) const;
   bool has_key(SoupServerMessage* message, GHashTable* query) const;
+  // The key by its header or by the cookie the page's first load was given.
+  bool has_page_key(SoupServerMessage* message) const;
   void serve_page(SoupServerMessage* message, const std::string& path, GHashTable* query);
   void serve_ipc(SoupServerMessage* message, const std::string& command);
+  // A workspace file for the page, which holds the key. A frame's page, which has an opaque origin and so
+  // is sent no cookie for what it loads, is sent on to an address under a grant: what lies beneath its
+  // own folder, and nothing else, is served there without the key.
+  void serve_asset_request(SoupServerMessage* message, const std::string& rest);
   void serve_asset(SoupServerMessage* message, const std::string& encoded_path);
   void serve_test_control(SoupServerMessage* message, const std::string& what);
 
@@ -52,5 +60,7 @@ class HttpServer {
   SoupServer* server_ = nullptr;
   EventStream events_;
   StandInServices& services_;
+  // The latest frames' grants, newest last: path secret and the folder it opens.
+  std::deque<std::pair<std::string, std::string>> frame_grants_;
 };
 }  // namespace qv::testhost

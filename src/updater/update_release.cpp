@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -41,9 +42,12 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
     text.replace(at, from.size(), to);
 }
 
-std::string text_of(const json& record, const char* key) {
-  const json& value = record.value(key, json());
-  return value.is_string() ? value.get<std::string>() : "";
+// The text under `key`: empty when absent or null, nothing when of another type.
+std::optional<std::string> text_of(const json& record, const char* key) {
+  const auto found = record.find(key);
+  if (found == record.end() || found->is_null()) return std::string();
+  if (!found->is_string()) return std::nullopt;
+  return found->get<std::string>();
 }
 }  // namespace
 
@@ -76,17 +80,27 @@ bool version_newer(std::string_view candidate, std::string_view current) {
 Outcome<Release> read_release(const json& record, const std::string& platform) {
   using Read = Outcome<Release>;
   if (!record.is_object()) return Read::fail("the update server's answer is not a release record");
-  Release release{text_of(record, "version"), text_of(record, "notes"), text_of(record, "pub_date"), "", ""};
+  Release release;
+  for (const auto& [key, field] : {std::pair{"version", &release.version}, std::pair{"notes", &release.notes},
+                                   std::pair{"pub_date", &release.date}}) {
+    auto text = text_of(record, key);
+    if (!text) return Read::fail(std::string("the update server's release has a ") + key + " that is not text");
+    *field = *std::move(text);
+  }
   if (!parse_version(release.version)) return Read::fail("the update server's release has no valid version");
   const json* entry = &record;
   if (record.contains("platforms")) {
     const json& platforms = record["platforms"];
-    if (!platforms.is_object() || !platforms.contains(platform))
-      return Read::fail("the update server offers no release for " + platform);
+    if (!platforms.is_object()) return Read::fail("the update server's platforms are not a record");
+    if (!platforms.contains(platform)) return Read::fail("the update server offers no release for " + platform);
     entry = &platforms[platform];
+    if (!entry->is_object()) return Read::fail("the update server's release for " + platform + " is not a record");
   }
-  release.url = text_of(*entry, "url");
-  release.signature = text_of(*entry, "signature");
+  for (const auto& [key, field] : {std::pair{"url", &release.url}, std::pair{"signature", &release.signature}}) {
+    auto text = text_of(*entry, key);
+    if (!text) return Read::fail(std::string("the update server's release has a ") + key + " that is not text");
+    *field = *std::move(text);
+  }
   if (release.url.empty() || release.signature.empty())
     return Read::fail("the update server's release has no url or signature");
   return Read::ok(std::move(release));

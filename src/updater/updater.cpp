@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "base/atomic_write.hpp"
@@ -70,7 +71,11 @@ Outcome<json> Updater::check() {
   auto parsed = parse_json(body);
   const json record = parsed ? *std::move(parsed) : json();
   auto release = read_release(record, "linux-" + machine_arch());
-  if (!release) return Checked::fail(release.error());
+  // A record that does not fit offers no update: one bad record on the server must not break every copy.
+  if (!release) {
+    std::fprintf(stderr, "update check: no update, %s\n", release.error().c_str());
+    return Checked::ok(nullptr);
+  }
   Release offered = *std::move(release);
   if (!version_newer(offered.version, settings_.current_version)) return Checked::ok(nullptr);
   std::lock_guard lock(mutex_);
@@ -141,7 +146,7 @@ void run_updater_command(App& app, Updater& updater, const std::string& command,
     return respond(Answer::error("Command plugin:updater|" + command + " not found"), 0);
   const auto rid = needs_rid ? args.at("rid").get<std::uint32_t>() : 0;
   answer_from_job(
-      app,
+      app, "plugin:updater|" + command,
       [&updater, command, rid] {
         if (command == "check") {
           auto checked = updater.check();

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/glib_handle.hpp"
+#include "core/app.hpp"
 #include "host/page_permissions.hpp"
 #include "host/shell_services.hpp"
 #include "window/shell_context.hpp"
@@ -58,8 +59,10 @@ gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebK
 void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer shell_ptr) {
   auto& shell = *static_cast<ShellContext*>(shell_ptr);
   if (event == WEBKIT_LOAD_STARTED) forget_dropped_requests();
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  shell.app.page_replaced();
   // A main-frame document that is not the app's own (a local file, a data URL) is replaced by the start page.
-  if (event == WEBKIT_LOAD_COMMITTED && !on_app_origin(webkit_web_view_get_uri(view))) load_start_page(shell);
+  if (!on_app_origin(webkit_web_view_get_uri(view))) load_start_page(shell);
 }
 
 // Without a GPU render node, GL is the software rasteriser: WebKit's compositing through it costs far more

@@ -224,6 +224,30 @@ TEST_F(Chat, BrokenStreamsFailTheService) {
   }
 }
 
+// An error body and one line of a reply are read only up to a fixed size, with a clear error past it.
+TEST_F(Chat, AnErrorBodyAndOneReplyLineAreCapped) {
+  const std::string long_message = R"({"error":{"message":")" + std::string(60 * 1024, 'm') + R"("}})";
+  const std::string huge_line = "data: " + std::string(2 * 1024 * 1024, 'x') + "\n";
+  struct Case {
+    const char* name;
+    json response;
+    std::string answer;
+  } cases[] = {
+      {"an error body past 64 KiB", status_response(400, {}, std::string(200 * 1024, 'e')),
+       "Gemini had a problem answering. (the answer runs past 65536 bytes)"},
+      {"an error body within it", status_response(400, {}, long_message),
+       "Gemini had a problem answering. (" + std::string(60 * 1024, 'm') + ")"},
+      {"a reply line past 1 MiB", {{"status", 200}, {"chunks", {{{"data", huge_line}}}}},
+       "Gemini sent a line longer than 1 MiB, so the reply was stopped."},
+      {"a reply line past 1 MiB without a line feed", {{"status", 200}, {"chunks", {{{"data", huge_line.substr(0, huge_line.size() - 1)}}}}},
+       "Gemini sent a line longer than 1 MiB, so the reply was stopped."},
+  };
+  for (const auto& c : cases) {
+    usable("gemini", {{gemini_chat, {c.response}}});
+    EXPECT_EQ(chat({"gemini"}), c.answer) << c.name;
+  }
+}
+
 TEST_F(Chat, PicksTheModelFromTheListOnceAndKeepsIt) {
   FakeService& groq = usable("groq", {{groq_models, {status_response(200, {}, R"({"data":[{"id":"whisper-large-v3"},
       {"id":"llama-3.3-70b-versatile"},{"object":"model"},{"id":"openai/gpt-oss-120b"}]})")}},

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -87,7 +88,7 @@ TEST_F(SetWorkspace, NewFolderIsSeededSavedAndAnnounced) {
   ASSERT_TRUE(host.wait_for([](const auto& events) { return events.size() >= 2; }));
   EXPECT_EQ(event_names(host), (std::vector<std::string>{"fs-changed", "data-changed"}));
   test::write_file(w / "notes.txt", "x");
-  EXPECT_TRUE(asset_scope(host.app()).resolve((w / "notes.txt").string()));
+  EXPECT_TRUE(asset_scope(host.app()).open((w / "notes.txt").string(), O_PATH));
 }
 
 TEST_F(SetWorkspace, EndsEveryTerminalSession) {
@@ -206,7 +207,7 @@ TEST_F(SetWorkspace, SaveFailureKeepsTheChoiceInMemoryOnly) {
   for (const auto& name : event_names(host)) EXPECT_TRUE(name.starts_with("pty-")) << name;
   EXPECT_EQ(test::live_sessions(host), 1u);
   test::write_file(w / "a.txt", "x");
-  EXPECT_FALSE(asset_scope(host.app()).resolve((w / "a.txt").string()));
+  EXPECT_FALSE(asset_scope(host.app()).open((w / "a.txt").string(), O_PATH));
   host.on_main([&] { close_all_sessions(host.app()); });
   EXPECT_TRUE(exits_seen(host, 1));
 }
@@ -230,7 +231,7 @@ TEST_F(StartUp, StoredWorkspaceIsAdmittedAndWatched) {
   fs::create_directories(root / "w" / "docs");
   test::write_file(root / "w" / "docs" / "a.txt", "x");
   start_with(root / "w");
-  EXPECT_TRUE(asset_scope(host.app()).resolve((root / "w" / "docs" / "a.txt").string()));
+  EXPECT_TRUE(asset_scope(host.app()).open((root / "w" / "docs" / "a.txt").string(), O_PATH));
   EXPECT_FALSE(fs::exists(root / "w" / ".quorvella"));
   EXPECT_FALSE(fs::exists(root / "w" / "CLAUDE.md"));
   test::write_file(root / "w" / "docs" / "b.txt", "outside write");
@@ -245,7 +246,7 @@ TEST_F(StartUp, DeletedWorkspaceStaysInTheRecordAndIsNotCreated) {
   EXPECT_FALSE(current_workspace(host.app()));
   fs::create_directories(root / "gone");
   test::write_file(root / "gone" / "a.txt", "x");
-  EXPECT_FALSE(asset_scope(host.app()).resolve((root / "gone" / "a.txt").string()));
+  EXPECT_FALSE(asset_scope(host.app()).open((root / "gone" / "a.txt").string(), O_PATH));
 }
 
 // The notes files use CRLF throughout and describe the data files with the keys the views write.

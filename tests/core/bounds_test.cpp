@@ -5,9 +5,12 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <thread>
 
+#include "core/app.hpp"
 #include "core/blocking_pool.hpp"
+#include "core/dispatcher.hpp"
 #include "core/event_names.hpp"
 #include "core/events.hpp"
 #include "core/main_queue.hpp"
@@ -64,6 +67,53 @@ TEST(EventHub, DropsEventsPastTheBoundUntilThePageTakesThemButNeverTerminalOutpu
     while (g_main_context_iteration(context, FALSE)) {
     }
     EXPECT_NE(hub.emit("flood", mib), 0u);
+  }
+  g_main_context_unref(context);
+}
+// A page that takes no event: everything sent stays waiting.
+struct StalledPage : PageChannel {
+  void send_event(std::uint64_t, const std::string&, const std::string&) override {}
+};
+
+// No event is dropped silently: a command that lost any of its events at the bound answers an error.
+TEST(EventHub, ACommandWhoseEventsAreDroppedAtTheBoundAnswersAnError) {
+  GMainContext* context = g_main_context_new();
+  {
+    App app(context);
+    StalledPage page;
+    app.events.attach(&page);
+    for (RunOn runs : {RunOn::main, RunOn::job})
+      app.commands.add({runs == RunOn::main ? "flood_main" : "flood_job", {{"mib", ArgKind::u32}}, runs,
+                        [](App& a, const Args& args) {
+                          const json mib = std::string(1024 * 1024, 'x');
+                          for (std::uint32_t i = 0; i < args.u32("mib"); ++i) a.emit("flood", mib);
+                          return Answer::success("done");
+                        }});
+    auto call = [&](const char* name, std::uint32_t mib) {
+      std::optional<Answer> answer;
+      Request request{name, {{"mib", mib}}, [&](const Answer& a, std::uint64_t) { answer = a; }};
+      EXPECT_TRUE(dispatch_command(app, request));
+      while (!answer) g_main_context_iteration(context, TRUE);
+      return *answer;
+    };
+    struct Case {
+      const char* command;
+      std::uint32_t mib;
+      bool page_takes_first;
+      std::string error;  // empty: "done"
+    };
+    const std::string fell_behind = " ran, but the page fell behind and missed ";
+    for (const Case& c : std::initializer_list<Case>{
+             {"flood_job", 10, false, ""},
+             {"flood_job", 10, false, std::string("flood_job") + fell_behind + "5 of its events; what it shows may be out of date"},
+             {"flood_main", 1, false, std::string("flood_main") + fell_behind + "1 of its events; what it shows may be out of date"},
+             {"flood_main", 3, true, ""},
+             {"flood_job", 3, false, ""}}) {
+      if (c.page_takes_first) app.events.delivered(~std::uint64_t{0});
+      Answer answer = call(c.command, c.mib);
+      EXPECT_EQ(answer.ok, c.error.empty()) << c.command << " " << c.mib;
+      EXPECT_EQ(answer.value, c.error.empty() ? json("done") : json(c.error)) << c.command << " " << c.mib;
+    }
   }
   g_main_context_unref(context);
 }

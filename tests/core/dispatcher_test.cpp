@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "core/app.hpp"
@@ -105,6 +106,31 @@ TEST(Dispatcher, ErrorsAreTexts) {
   Answer answer = host.call("fail");
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.value, "no workspace folder set");
+}
+
+// A command or job that throws answers an error and the process goes on; a bare pool job that throws
+// leaves its thread to the next job.
+TEST(Dispatcher, ACommandThatThrowsAnswersAnErrorAndTheProcessGoesOn) {
+  test::TestApp host;
+  host.on_main([&] {
+    for (RunOn runs : {RunOn::main, RunOn::job}) {
+      const std::string where = runs == RunOn::main ? "main" : "job";
+      host.app().commands.add({"throws_type_" + where, {}, runs, [](App&, const Args&) -> Answer {
+                                 return Answer::success(json("x").at("url"));
+                               }});
+      host.app().commands.add({"throws_other_" + where, {}, runs, [](App&, const Args&) -> Answer { throw 7; }});
+    }
+  });
+  for (const char* name : {"throws_type_main", "throws_type_job", "throws_other_main", "throws_other_job"}) {
+    Answer answer = host.call(name);
+    EXPECT_FALSE(answer.ok) << name;
+    EXPECT_TRUE(answer.value.get<std::string>().starts_with(std::string(name) + " failed")) << answer.value;
+  }
+  std::promise<int> after;
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(host.app().pool.submit([] { throw std::runtime_error("lost"); }));
+  ASSERT_TRUE(host.app().pool.submit([&] { after.set_value(1); }));
+  EXPECT_EQ(after.get_future().get(), 1);
 }
 
 TEST(Dispatcher, JobAnswerFollowsItsEventsAndJobsRunSideBySide) {

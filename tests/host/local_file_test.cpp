@@ -4,6 +4,7 @@
 
 #include "host/file_scope.hpp"
 #include "host/local_file.hpp"
+#include "support/name_swapper.hpp"
 #include "support/temp_dir.hpp"
 
 namespace qv {
@@ -74,9 +75,40 @@ TEST(LocalFile, RefusesWhatLiesOutsideTheAdmittedFolders) {
     EXPECT_EQ(serve_local_file(scope, (dir / outside).string(), std::nullopt).status, 403) << outside;
   auto page = serve_local_file(scope, (dir / "Cours" / "page.html").string(), std::nullopt);
   EXPECT_EQ(page.status, 200);
-  EXPECT_EQ(page.headers["Content-Security-Policy"], "sandbox");
+  EXPECT_EQ(page.headers["Content-Security-Policy"], "sandbox; default-src 'self' data: blob:; style-src 'self' 'unsafe-inline' data:");
   EXPECT_EQ(page.headers["X-Content-Type-Options"], "nosniff");
   EXPECT_EQ(serve_local_file(scope, (dir / "Cours").string(), std::nullopt).status, 404);
+}
+
+// While a folder of the admitted one keeps trading names with a link that leads outside, no answer is
+// ever the outside file.
+TEST(LocalFile, NeverServesTheOutsideFileWhileAFolderAndALinkAreSwapped) {
+  test::TempDir dir;
+  const fs::path ws = dir / "ws";
+  fs::create_directories(ws / "dir");
+  fs::create_directories(dir / "outside");
+  test::write_file(ws / "dir" / "f.txt", "inside");
+  test::write_file(dir / "outside" / "f.txt", "outside");
+  fs::create_directory_symlink("../outside", ws / "link");
+  FileScope scope;
+  ASSERT_TRUE(scope.admit(ws.string()));
+  int outside = 0, inside = 0;
+  long swaps = 0;
+  {
+    test::NameSwapper swapper(ws, "dir", "link");
+    for (int round = 0; round < 2000; ++round) {
+      auto r = serve_local_file(scope, (ws / "dir" / "f.txt").string(), std::nullopt);
+      if (r.status != 200) continue;
+      const std::string body = read_body(r.body);
+      outside += body == "outside" ? 1 : 0;
+      inside += body == "inside" ? 1 : 0;
+    }
+    swaps = swapper.swaps();
+  }
+  EXPECT_EQ(outside, 0);
+  // The race really ran: the folder was swapped throughout and some answers found it in place.
+  EXPECT_GT(swaps, 100);
+  EXPECT_GT(inside, 0);
 }
 
 TEST(LocalFile, AFileThatShrinksWhileSentEndsItsAnswerWithAnError) {

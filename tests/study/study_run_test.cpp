@@ -103,6 +103,10 @@ TEST_F(StudyRun, AnswersFromTheToolsOutputAndExitCode) {
       {"exit 1, blank error stream", R"({"type":"result","result":"ignored"})", " \n", 1, false,
        "Claude Code exited with an error"},
       {"exit 2, error stream trimmed", "out", "\n  Invalid API key \n", 2, false, "Invalid API key"},
+      {"output past the cap", std::string(17 * 1024 * 1024, 'x'), "", 0, false,
+       "Claude Code wrote more than 16 MiB, so it was stopped and its output dropped"},
+      {"error stream past the cap", "", std::string(17 * 1024 * 1024, 'e'), 1, false,
+       "Claude Code wrote more than 16 MiB, so it was stopped and its output dropped"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,11 +45,13 @@ size_t keep_head(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-// A GET whose body is counted, not kept.
-Fetched fetch_counted(const std::string& url, const std::string& range = "") {
+// A GET whose body is counted, not kept; with `key`, as the page sends it.
+Fetched fetch_counted(const std::string& url, const std::string& range = "", const std::string& key = "") {
   Fetched fetched;
   CURL* curl = curl_easy_init();
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  const std::string cookie = "quorvella-key=" + key;
+  if (!key.empty()) curl_easy_setopt(curl, CURLOPT_COOKIE, cookie.c_str());
   if (!range.empty()) curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, count_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &fetched);
@@ -122,7 +124,7 @@ TEST(TestHostBounds, LocalFilesAreStreamedInEveryRange) {
   };
   for (const Case& c : std::vector<Case>{{"", 200, "0123456789"}, {"2-4", 206, "234"}, {"7-", 206, "789"},
                                          {"-3", 206, "789"}, {"10-", 416, ""}}) {
-    Fetched got = fetch_counted(asset_url(host, small), c.range);
+    Fetched got = fetch_counted(asset_url(host, small), c.range, host.key());
     EXPECT_EQ(got.status, c.status) << c.range;
     EXPECT_EQ(got.first_bytes, c.body) << c.range;
     EXPECT_NE(got.head.find("Content-Type: video/mp4"), std::string::npos) << c.range;
@@ -134,14 +136,14 @@ TEST(TestHostBounds, LocalFilesAreStreamedInEveryRange) {
   make_sparse_file(video, size, "head");
   const long idle = host.status_field("VmHWM");
   std::vector<std::future<Fetched>> three;
-  for (int i = 0; i < 3; ++i) three.push_back(std::async(std::launch::async, [&] { return fetch_counted(asset_url(host, video)); }));
+  for (int i = 0; i < 3; ++i) three.push_back(std::async(std::launch::async, [&] { return fetch_counted(asset_url(host, video), "", host.key()); }));
   for (auto& one : three) {
     Fetched got = one.get();
     EXPECT_EQ(got.status, 200);
     EXPECT_EQ(got.bytes, size);
     EXPECT_EQ(got.first_bytes.substr(0, 4), "head");
   }
-  Fetched tail = fetch_counted(asset_url(host, video), "-5");
+  Fetched tail = fetch_counted(asset_url(host, video), "-5", host.key());
   EXPECT_EQ(tail.status, 206);
   EXPECT_EQ(tail.bytes, 5u);
   if (kPeakMemoryMeasurable) {
@@ -200,8 +202,17 @@ TEST(TestHostBounds, EventsForAPageThatTakesNoneStayBounded) {
   ASSERT_GE(stalled, 0);
   const long idle = host.status_field("VmHWM");
   const std::string mib_payload = "{\"event\":\"flood\",\"payload\":\"" + std::string(1024 * 1024, 'x') + "\"}";
-  for (int i = 0; i < 150; ++i)
-    ASSERT_EQ(head_field(host.ipc_raw("plugin%3Aevent%7Cemit", mib_payload).head, "X-Quorvella-Status"), "ok") << i;
+  // Past the bound an event is dropped, and never silently: its command answers the drop.
+  int dropped = 0;
+  for (int i = 0; i < 150; ++i) {
+    const HttpAnswer answer = host.ipc_raw("plugin%3Aevent%7Cemit", mib_payload);
+    if (head_field(answer.head, "X-Quorvella-Status") == "ok") continue;
+    ++dropped;
+    EXPECT_EQ(json::parse(answer.body), "plugin:event|emit ran, but the page fell behind and missed 1 of its events; "
+                                        "what it shows may be out of date")
+        << i;
+  }
+  EXPECT_GE(dropped, 100);
   if (kPeakMemoryMeasurable) {
     EXPECT_LT(host.status_field("VmHWM") - idle, 80 * kMiB) << "150 MiB of events for a page that takes none";
   }
@@ -234,6 +245,28 @@ TEST(TestHostBounds, ClosedTerminalsHangUpWhileThePageIsSlow) {
   }
   EXPECT_EQ(most, 5u);
   close(stalled);
+}
+
+// A reloaded page knows none of the last page's shells, so they end with it instead of filling the limit.
+TEST(TestHostBounds, ThePageReplacedEndsItsShells) {
+  TestHost host;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(host.ipc("pty_spawn").first, "ok") << "round " << round << ", shell " << i;
+    EXPECT_EQ(host.ipc("pty_spawn").second, "terminal limit reached (5 sessions)");
+    ASSERT_EQ(host.http("GET", "/", {"X-Quorvella-Key: " + host.key()}).status, 200);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!children_of(host.pid()).empty() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(children_of(host.pid()).empty()) << "round " << round;
+  }
+  // What is no page, a script or a style sheet, ends nothing.
+  const std::string page = host.http("GET", "/", {"X-Quorvella-Key: " + host.key()}).body;
+  const auto script_at = page.find("/assets/");
+  ASSERT_NE(script_at, std::string::npos);
+  ASSERT_EQ(host.ipc("pty_spawn").first, "ok");
+  ASSERT_EQ(host.http("GET", page.substr(script_at, page.find('"', script_at) - script_at)).status, 200);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(children_of(host.pid()).size(), 1u);
 }
 
 TEST(TestHostBounds, InputAShellDoesNotReadIsCapped) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
@@ -185,6 +186,54 @@ TEST(TestHostStrangers, ThePageNeedsTheKey) {
   EXPECT_EQ(head_field(first.head, "Set-Cookie"), "quorvella-key=" + host.key() + "; Path=/; HttpOnly; SameSite=Strict");
   EXPECT_EQ(first.body.find(host.key()), std::string::npos);
   EXPECT_EQ(host.http("GET", "/?key=wrong").status, 403);
+}
+
+// A workspace file is the page's alone: another origin's page can neither load nor probe it, while the
+// page and its sandboxed frames (which send the cookie, under the opaque origin) still load it.
+TEST(TestHostStrangers, WorkspaceFilesNeedTheKeyToo) {
+  TestHost host;
+  std::ofstream(host.workspace() / "pic.png") << "png";
+  char* escaped = curl_easy_escape(nullptr, (host.workspace() / "pic.png").c_str(), 0);
+  const std::string path = "/asset/" + std::string(escaped);
+  curl_free(escaped);
+  struct Case {
+    const char* name;
+    std::vector<std::string> headers;
+    long status;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"no key", {}, 403},
+           {"another origin's page", {"Referer: http://evil.example/"}, 403},
+           {"a wrong cookie", {"Cookie: quorvella-key=wrong"}, 403},
+           {"a wrong key header", {"X-Quorvella-Key: wrong"}, 403},
+           {"the key header", {"X-Quorvella-Key: " + host.key()}, 200},
+           {"the page's cookie", {"Cookie: other=1; quorvella-key=" + host.key()}, 200},
+           {"a sandboxed frame with the cookie", {"Origin: null", "Cookie: quorvella-key=" + host.key()}, 200},
+       }) {
+    const HttpAnswer answer = host.http("GET", path, c.headers);
+    EXPECT_EQ(answer.status, c.status) << c.name;
+    if (c.status == 200) EXPECT_EQ(answer.body, "png") << c.name;
+  }
+  EXPECT_EQ(host.http("GET", path + "-missing", {}).status, 403) << "a stranger learns nothing of what exists";
+
+  // A frame's page is sent on to a grant of its own folder, where its opaque origin loads without the key.
+  std::filesystem::create_directories(host.workspace() / "site" / "img");
+  std::ofstream(host.workspace() / "site" / "page.html") << "<img src=img/pic.png>";
+  std::ofstream(host.workspace() / "site" / "img" / "pic.png") << "beside";
+  const std::string folder = "/asset/%2F" + host.workspace().relative_path().string();
+  const HttpAnswer framed = host.http("GET", folder + "/site/page.html",
+                                      {"Cookie: quorvella-key=" + host.key(), "Sec-Fetch-Dest: iframe"});
+  ASSERT_EQ(framed.status, 303);
+  const std::string granted = head_field(framed.head, "Location");
+  ASSERT_TRUE(granted.starts_with("/asset/~")) << granted;
+  const std::string grant = granted.substr(0, granted.find('/', 8));
+  EXPECT_EQ(granted, grant + folder.substr(6) + "/site/page.html");
+  EXPECT_EQ(host.http("GET", granted, {"Origin: null"}).body, "<img src=img/pic.png>");
+  EXPECT_EQ(host.http("GET", grant + folder.substr(6) + "/site/img/pic.png", {"Origin: null"}).body, "beside");
+  EXPECT_EQ(host.http("GET", grant + folder.substr(6) + "/pic.png", {"Origin: null"}).status, 403) << "above the frame's folder";
+  EXPECT_EQ(host.http("GET", grant + folder.substr(6) + "/site/../pic.png", {}).status, 403);
+  EXPECT_EQ(host.http("GET", "/asset/~0123456789abcdef0123456789abcdef" + folder.substr(6) + "/site/img/pic.png", {}).status, 403);
+  EXPECT_EQ(host.http("GET", folder + "/site/page.html", {"Sec-Fetch-Dest: iframe"}).status, 403) << "no grant without the key";
 }
 
 TEST(TestHostStrangers, RefusesTwoHostHeadersAndBodiesItWouldNotTake) {

@@ -85,6 +85,41 @@ TEST(UpdateRelease, EndpointVersionsAndRecords) {
             "the update server's release has no valid version");
 }
 
+// Every field of the wrong type is refused with its reason, never a JSON type error.
+TEST(UpdateRelease, EveryFieldOfTheWrongTypeIsRefusedWithItsReason) {
+  const json good = {{"version", "0.5.0"}, {"notes", "n"}, {"pub_date", "2026-12-01"},
+                     {"platforms", {{"linux-x86_64", {{"url", "https://x/l"}, {"signature", "s"}}}}}};
+  auto with = [&](const json::json_pointer& at, json value) {
+    json record = good;
+    record[at] = std::move(value);
+    return record;
+  };
+  struct Case {
+    json record;
+    const char* error;
+  };
+  const std::string p = "the update server's ";
+  for (const Case& c : std::initializer_list<Case>{
+           {json::array(), "answer is not a release record"},
+           {"9.9.9", "answer is not a release record"},
+           {with("/version"_json_pointer, 9), "release has a version that is not text"},
+           {with("/version"_json_pointer, json::object()), "release has a version that is not text"},
+           {with("/notes"_json_pointer, json::array({1})), "release has a notes that is not text"},
+           {with("/pub_date"_json_pointer, false), "release has a pub_date that is not text"},
+           {with("/platforms"_json_pointer, "x"), "platforms are not a record"},
+           {with("/platforms"_json_pointer, json::array()), "platforms are not a record"},
+           {with("/platforms/linux-x86_64"_json_pointer, "x"), "release for linux-x86_64 is not a record"},
+           {with("/platforms/linux-x86_64"_json_pointer, 3), "release for linux-x86_64 is not a record"},
+           {with("/platforms/linux-x86_64/url"_json_pointer, 3), "release has a url that is not text"},
+           {with("/platforms/linux-x86_64/signature"_json_pointer, json::object()),
+            "release has a signature that is not text"}}) {
+    EXPECT_EQ(test::error_of(read_release(c.record, "linux-x86_64")), p + c.error) << c.record;
+  }
+  json flat = {{"version", "0.5.0"}, {"url", 1}, {"signature", "s"}};
+  EXPECT_EQ(test::error_of(read_release(flat, "linux-x86_64")), p + "release has a url that is not text");
+  EXPECT_TRUE(read_release(with("/notes"_json_pointer, nullptr), "linux-x86_64"));
+}
+
 class UpdaterTest : public ::testing::Test {
  protected:
   static std::string endpoint_path() { return "/updates/linux/" + machine_arch() + "/0.4.1"; }
@@ -143,6 +178,22 @@ TEST_F(UpdaterTest, ChecksDownloadsVerifiesAndInstalls) {
   // The update server is sent no credential.
   for (const auto& request : server.received()) EXPECT_TRUE(request["authorization"].is_null()) << request;
   for (const auto& request : files.received()) EXPECT_TRUE(request["authorization"].is_null()) << request;
+}
+
+// A record that does not fit is "no update", whatever is wrong with it; the process goes on.
+TEST_F(UpdaterTest, AMalformedRecordIsNoUpdate) {
+  const std::string platform = "linux-" + machine_arch();
+  for (const std::string& body : {R"({"version":"9.9.9","platforms":{")" + platform + R"(":"x"}})",
+                                  R"({"version":"9.9.9","platforms":{")" + platform + R"(":{"url":1,"signature":[]}}})",
+                                  std::string(R"({"version":9,"url":"https://x","signature":"s"})"),
+                                  std::string(R"({"version":"9.9.9","platforms":[1]})"), std::string("[]"),
+                                  std::string("not json")}) {
+    test::FakeService server(json{{endpoint_path(), json::array({{{"status", 200}, {"body", body}}})}});
+    Updater updater(settings(server));
+    Answer offer = call(updater, "check");
+    EXPECT_TRUE(offer.ok) << body << ": " << offer.value;
+    EXPECT_EQ(offer.value, nullptr) << body;
+  }
 }
 
 // The job threads share the updater's connections: checks at once each get the offer.

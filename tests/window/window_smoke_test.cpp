@@ -137,7 +137,7 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   EXPECT_EQ(asset["range"]["body"], "llo ");
   EXPECT_EQ(asset["tail"]["body"], "ld\n");
   EXPECT_EQ(asset["past"]["status"], 416);
-  EXPECT_EQ(asset["html"]["policy"], "sandbox");
+  EXPECT_EQ(asset["html"]["policy"], "sandbox; default-src 'self' data: blob:; style-src 'self' 'unsafe-inline' data:");
   EXPECT_EQ(asset["html"]["type"], "text/html");
   EXPECT_TRUE(asset["whole"]["policy"].is_null());
   EXPECT_EQ(asset["outside"]["status"], 403);

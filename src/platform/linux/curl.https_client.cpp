@@ -179,11 +179,17 @@ HttpResponse::Read HttpResponse::read_each(const std::function<bool(std::string_
   return t.finished && t.result == CURLE_OK ? Read::end : Read::failed;
 }
 
-std::optional<std::string> HttpResponse::read_all() {
-  Transfer& t = *transfer_;
-  t.pump_until(Clock::now() + t.timeout, [&] { return t.finished; });
-  if (!t.finished || t.result != CURLE_OK) return std::nullopt;
-  return std::move(t.pending);
+Outcome<std::string> HttpResponse::read_all(std::size_t limit) {
+  std::string body;
+  bool too_long = false;
+  const Read read = read_each([&](std::string_view piece) {
+    too_long = body.size() + piece.size() > limit;
+    if (!too_long) body += piece;
+    return !too_long;
+  });
+  if (too_long) return Outcome<std::string>::fail("the answer runs past " + std::to_string(limit) + " bytes");
+  if (read != Read::end) return Outcome<std::string>::fail("the answer broke off");
+  return Outcome<std::string>::ok(std::move(body));
 }
 
 HttpsClient::HttpsClient(std::chrono::seconds timeout, std::string ca_file, Reuse reuse)

@@ -37,8 +37,9 @@ class HttpResponse {
   // Hands each piece of the rest of the body to `take` as it is received, with no copy between; `take`
   // answering false ends the transfer, which then reads as failed. Each wait for more is bounded as above.
   Read read_each(const std::function<bool(std::string_view)>& take);
-  // The whole body, bounded as one wait; none when it fails.
-  std::optional<std::string> read_all();
+  // The whole body when it holds at most `limit` bytes, each wait bounded as above; fails with the error
+  // text when it cannot be read or runs past the limit (which ends the transfer).
+  Outcome<std::string> read_all(std::size_t limit);
 
  private:
   std::unique_ptr<Transfer> transfer_;

@@ -8,7 +8,7 @@
 namespace qv {
 // How a run with piped standard streams ended.
 struct PipedRun {
-  enum class Failure { none, start, write, wait };
+  enum class Failure { none, start, write, wait, too_much };
   Failure failure = Failure::none;
   // The OS error text of a failure.
   std::string failure_text;
@@ -22,6 +22,8 @@ struct PipedRun {
 // standard input and closes it, and drains both outputs in one loop, so neither side can stall the other.
 // Waits for the child without limit. Once it has ended, output still arriving is read for at most
 // `linger`; then whatever is left of its process group is killed, since a process it left behind may
-// hold the pipes open for ever. A failed write leaves the child running; it is reaped when it ends.
-PipedRun run_piped(ChildLaunch launch, std::string_view input, std::chrono::milliseconds linger);
+// hold the pipes open for ever. A failed write leaves the child running; it is reaped when it ends. An
+// output past `max_output` bytes ends the child's process group and the run (`too_much`).
+PipedRun run_piped(ChildLaunch launch, std::string_view input, std::chrono::milliseconds linger,
+                   std::size_t max_output);
 }  // namespace qv

@@ -51,7 +51,8 @@ void reap_later(pid_t pid) {
 }
 }  // namespace
 
-PipedRun run_piped(ChildLaunch launch, std::string_view input, std::chrono::milliseconds linger) {
+PipedRun run_piped(ChildLaunch launch, std::string_view input, std::chrono::milliseconds linger,
+                   std::size_t max_output) {
   auto in = open_pipe();
   auto out = open_pipe();
   auto err = open_pipe();
@@ -125,6 +126,11 @@ PipedRun run_piped(ChildLaunch launch, std::string_view input, std::chrono::mill
         reaped = true;
         give_up = Clock::now() + linger;
       }
+    }
+    if (run.out.size() > max_output || run.err.size() > max_output) {
+      kill(-pid, SIGKILL);
+      if (!reaped) reap_later(pid);
+      return failed(PipedRun::Failure::too_much, "");
     }
   }
   if (from_out || from_err) kill(-pid, SIGKILL);

@@ -4,6 +4,7 @@ import { DashboardTab } from '../../pages/dashboard/DashboardTab';
 import { DocumentsTab } from '../../pages/documents/DocumentsTab';
 import { SettingsPage } from '../../pages/settings/SettingsPage';
 import type { Config } from '../../shared/config';
+import { FaultBoundary } from '../../shared/FaultBoundary';
 import type { TabId } from '../../shared/tabId';
 import { SkinChooser } from '../../pages/skins/SkinChooser';
 import { StudyTab } from '../../pages/study/StudyTab';
@@ -56,8 +57,12 @@ export function Shell({ config, tab, extraPage, onSelectTab, setExtraPage, start
         onHelp={startGuidedTour}
         onToggleSettings={() => toggle('settings')}
       />
-      <UpdateBanner />
-      <WhatsNewModal />
+      <FaultBoundary what="The update check">
+        <UpdateBanner />
+      </FaultBoundary>
+      <FaultBoundary what="What's new">
+        <WhatsNewModal />
+      </FaultBoundary>
       <div className="app-body">
         <Sidebar
           tabs={listedTabs(config, freeAiOpened)}
@@ -69,16 +74,22 @@ export function Shell({ config, tab, extraPage, onSelectTab, setExtraPage, start
         />
         <main className="tab-content">
           <div className={pageClass(extraPage === 'settings')} data-page="settings">
-            <SettingsPage onReplayTour={startGuidedTour} />
+            <FaultBoundary what="Settings">
+              <SettingsPage onReplayTour={startGuidedTour} />
+            </FaultBoundary>
           </div>
           <div className={pageClass(extraPage === 'chooser')} data-page="chooser">
-            <SkinChooser />
+            <FaultBoundary what="The arcade">
+              <SkinChooser />
+            </FaultBoundary>
           </div>
-          {TABS.map(({ id }) => {
+          {TABS.map(({ id, label }) => {
             const Page = id === 'agents' ? null : TAB_PAGES[id];
             return (
               <div key={id} className={pageClass(extraPage === null && tab === id)} data-page={id}>
-                {Page ? <Page /> : <TerminalTab onFreeAiOpened={() => setFreeAiOpened(true)} />}
+                <FaultBoundary what={label}>
+                  {Page ? <Page /> : <TerminalTab onFreeAiOpened={() => setFreeAiOpened(true)} />}
+                </FaultBoundary>
               </div>
             );
           })}

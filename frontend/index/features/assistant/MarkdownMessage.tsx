@@ -1,17 +1,16 @@
 // An answer rendered from Markdown. Answers are outside input (a course file can steer them), so the HTML is
-// sanitised, form controls and style sheets included, and no link navigates the page: only absolute http and
-// https addresses, judged by the href as written, go to the system's browser.
-import DOMPurify from 'dompurify';
+// sanitised as a Markdown file's is, and no link navigates the page: only absolute http and https addresses,
+// judged by the href as written, go to the system's browser.
 import { Marked } from 'marked';
 import { useMemo, type MouseEvent } from 'react';
 import { openUrl } from '../../shared/desktop';
+import { sanitizeHtml } from '../../shared/renderedHtml';
 
 const markdown = new Marked({ async: false });
-const FORBIDDEN_TAGS = ['style', 'form', 'input', 'button', 'select', 'textarea'];
 const WEB_ADDRESS = /^https?:\/\//i;
 
 export function renderMarkdown(text: string): string {
-  return DOMPurify.sanitize(markdown.parse(text) as string, { FORBID_TAGS: FORBIDDEN_TAGS });
+  return sanitizeHtml(markdown.parse(text) as string);
 }
 
 function takeOverLink(event: MouseEvent<HTMLDivElement>) {

@@ -5,6 +5,7 @@ import { EditorView } from '../../features/editors/EditorView';
 import { EDITOR_EXTS, newDoc, newGraph, newSlides, serializeJsonDoc } from '../../features/editors/formats';
 import { backendApi, type FileEntry } from '../../shared/backendApi';
 import { getCurrentWebview, openDialog, openPath } from '../../shared/desktop';
+import { FaultBoundary } from '../../shared/FaultBoundary';
 import { IconChevronRight, IconFolder, IconPlus, IconUpload } from '../../shared/icons';
 import { failureText } from '../../shared/failureText';
 import { joinPath } from '../../shared/joinPath';
@@ -246,7 +247,9 @@ export function DocumentsTab() {
         {isEditor ? (
           <EditorView key={openFile.rel_path} node={openFile} workspaceDir={workspaceDir} onBack={closeFile} />
         ) : (
-          <FileViewer key={openFile.rel_path} node={openFile} workspaceDir={workspaceDir} onBack={closeFile} />
+          <FaultBoundary key={openFile.rel_path} what="The viewer">
+            <FileViewer node={openFile} workspaceDir={workspaceDir} onBack={closeFile} />
+          </FaultBoundary>
         )}
         {dropOverlay}
         {overlays}

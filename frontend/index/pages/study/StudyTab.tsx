@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useConfig } from '../../shared/configContext';
 import { backendApi, type FileEntry } from '../../shared/backendApi';
+import { FaultBoundary } from '../../shared/FaultBoundary';
 import { IconCard, IconDoc, IconFolder, IconMortarboard, IconSparkles, IconTrash } from '../../shared/icons';
 import { reloadWorkspaceTree, watchWorkspaceTree } from '../../shared/workspaceTree';
 import { ClaudeCodeHelp } from '../../features/claudeCode/ClaudeCodeHelp';
@@ -21,7 +22,7 @@ import {
   type StudySet,
   type StudySets,
 } from './studySets';
-import { readStudySets, saveStudyChange, UNSAVED_SET_LINE } from './studyStore';
+import { readStudySets, saveStudyChange, unsavedSetLine } from './studyStore';
 import { textOf } from './text';
 import { failureText } from '../../shared/failureText';
 
@@ -48,7 +49,8 @@ export function StudyTab() {
   const [error, setError] = useState<string | null>(null);
   const [progress, setProgress] = useState(0);
   const [helpOpen, setHelpOpen] = useState(false);
-  const [unsavedSetId, setUnsavedSetId] = useState<string | null>(null);
+  // The set shown now when it could not be saved, and why.
+  const [unsaved, setUnsaved] = useState<{ id: string; line: string } | null>(null);
   const workspaceRef = useRef(workspaceDir);
 
   const loadSets = useCallback(async () => setData((await readStudySets()) ?? {}), []);
@@ -101,10 +103,11 @@ export function StudyTab() {
         sources: [...files],
         ...(setKindOf === 'quiz' ? { questions: items } : { cards: items }),
       };
-      const saved = await saveStudyChange((stored) => withSetAdded(stored, set));
+      const result = await saveStudyChange((stored) => withSetAdded(stored, set));
       if (workspaceRef.current !== startedIn) return;
-      setData((current) => saved ?? withSetAdded(current, set));
-      setUnsavedSetId(saved ? null : set.id);
+      // A set that was not saved is shown with the reason, and is not listed among the saved ones.
+      if (result.saved) setData(result.saved);
+      setUnsaved(result.failure === null ? null : { id: set.id, line: unsavedSetLine(result.failure) });
       setProgress(100);
       setActive(set);
       setStep('result');
@@ -125,14 +128,14 @@ export function StudyTab() {
 
   const score = async (set: StudySet, result: QuizScore) => {
     const change = (stored: StudySets) => withScore(stored, set.classRel, set.id, result);
-    const saved = await saveStudyChange(change);
-    setData((current) => saved ?? change(current));
+    const outcome = await saveStudyChange(change);
+    if (outcome.saved) setData(outcome.saved);
   };
 
   const remove = async (set: StudySet) => {
     const change = (stored: StudySets) => withoutSet(stored, set.classRel, set.id);
-    const saved = await saveStudyChange(change);
-    setData((current) => saved ?? change(current));
+    const result = await saveStudyChange(change);
+    if (result.saved) setData(result.saved);
     if (active?.id === set.id) reset();
   };
 
@@ -257,12 +260,14 @@ export function StudyTab() {
               <button className="linkish" onClick={reset}>
                 ← start over
               </button>
-              {unsavedSetId === active.id && <div className="study-error">{UNSAVED_SET_LINE}</div>}
-              {active.kind === 'quiz' ? (
-                <QuizPlayer set={active} onScore={(s) => void score(active, s)} onRegenerate={regenerate} busy={false} />
-              ) : (
-                <FlashcardsPlayer set={active} onRegenerate={regenerate} busy={false} />
-              )}
+              {unsaved?.id === active.id && <div className="study-error">{unsaved.line}</div>}
+              <FaultBoundary key={active.id} what="This set">
+                {active.kind === 'quiz' ? (
+                  <QuizPlayer set={active} onScore={(s) => void score(active, s)} onRegenerate={regenerate} busy={false} />
+                ) : (
+                  <FlashcardsPlayer set={active} onRegenerate={regenerate} busy={false} />
+                )}
+              </FaultBoundary>
             </>
           )}
         </div>

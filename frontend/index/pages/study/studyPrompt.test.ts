@@ -52,6 +52,18 @@ describe('itemsFromAnswer', () => {
     ['a number', '5', 'flashcards', "Claude didn't return any cards"],
     ['null', 'null', 'flashcards', "Claude didn't return any cards"],
     ['questions for a card set', '{"questions":[{}]}', 'flashcards', "Claude didn't return any cards"],
+    [
+      'a question nested 100,000 levels deep',
+      `{"questions":[{"question":${'['.repeat(100_000)}${']'.repeat(100_000)}}]}`,
+      'quiz',
+      "Claude's answer is nested more than 32 levels deep, so it was not used",
+    ],
+    [
+      'cards nested just past the limit',
+      `{"cards":[${'{"a":'.repeat(32)}1${'}'.repeat(32)}]}`,
+      'flashcards',
+      "Claude's answer is nested more than 32 levels deep, so it was not used",
+    ],
   ] as const)('refuses %s', (_, answer, kind, message) => {
     expect(() => itemsFromAnswer(answer, kind)).toThrow(message);
   });
@@ -59,6 +71,11 @@ describe('itemsFromAnswer', () => {
   it('keeps the items unchecked, extra members and odd shapes included', () => {
     const items = [{ question: 'q', choices: ['a', 'b', 'c'], correctIndex: 7, extra: true }, 'loose'];
     expect(itemsFromAnswer(`Done:\n\`\`\`json\n${JSON.stringify({ questions: items })}\n\`\`\``, 'quiz')).toEqual(items);
+  });
+
+  it('keeps a set nested up to the limit', () => {
+    const answer = `{"cards":[${'{"a":'.repeat(31)}1${'}'.repeat(31)}]}`;
+    expect(itemsFromAnswer(answer, 'flashcards')).toHaveLength(1);
   });
 
   it('lets a non-JSON answer fail with the parser message', () => {

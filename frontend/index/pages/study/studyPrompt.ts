@@ -1,5 +1,5 @@
 // The prompt the Claude Code tool gets, and the JSON cut out of its answer.
-import type { StudyKind } from './studySets';
+import { MAX_SET_DEPTH, nestedDeeperThan, type StudyKind } from './studySets';
 
 const ANSWER_SHAPES: Record<StudyKind, string> = {
   quiz: JSON.stringify({ questions: [{ question: '...', choices: ['...', '...', '...', '...'], correctIndex: 0, explanation: '...' }] }),
@@ -42,5 +42,7 @@ export function itemsFromAnswer(answer: string, kind: StudyKind): unknown[] {
   const items = typeof value === 'object' && value !== null ? (value as Record<string, unknown>)[key] : undefined;
   if (!Array.isArray(items) || items.length === 0)
     throw new Error(`Claude didn't return any ${kind === 'quiz' ? 'questions' : 'cards'}`);
+  if (nestedDeeperThan(items, MAX_SET_DEPTH))
+    throw new Error(`Claude's answer is nested more than ${MAX_SET_DEPTH} levels deep, so it was not used`);
   return items;
 }

@@ -24,6 +24,21 @@ export type StudySets = Record<string, StudySet[]>;
 
 export type MaterialSection = { section: string; files: FileEntry[] };
 
+// A set nested deeper than this is refused: showing it would overflow the page's stack.
+export const MAX_SET_DEPTH = 32;
+
+// True when `value` holds arrays or objects more than `limit` levels deep (looked at without recursion).
+export function nestedDeeperThan(value: unknown, limit: number): boolean {
+  const waiting: Array<[unknown, number]> = [[value, 0]];
+  while (waiting.length > 0) {
+    const [next, depth] = waiting.pop()!;
+    if (typeof next !== 'object' || next === null) continue;
+    if (depth >= limit) return true;
+    for (const member of Object.values(next)) waiting.push([member, depth + 1]);
+  }
+  return false;
+}
+
 export function newStudySetId(): string {
   return Math.random().toString(36).slice(2) + Date.now().toString(36);
 }

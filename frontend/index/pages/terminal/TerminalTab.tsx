@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { FreeAiPanel } from '../../features/assistant/FreeAiPanel';
 import { useConfig } from '../../shared/configContext';
+import { FaultBoundary } from '../../shared/FaultBoundary';
 import { createActivityLight, type ActivityLight } from './activityLight';
 import { ClaudeCodeHelp } from '../../features/claudeCode/ClaudeCodeHelp';
 import { addShell, closeShell, INITIAL_SHELL_TABS } from './shellTabs';
@@ -92,7 +93,9 @@ export function TerminalTab({ onFreeAiOpened }: { onFreeAiOpened?: () => void })
       </div>
       {freePanelMounted && (
         <div className="terminal-mode" hidden={mode !== 'free'}>
-          <FreeAiPanel onBack={() => setMode('terminal')} />
+          <FaultBoundary what="The assistant">
+            <FreeAiPanel onBack={() => setMode('terminal')} />
+          </FaultBoundary>
         </div>
       )}
       {switchOpen && (

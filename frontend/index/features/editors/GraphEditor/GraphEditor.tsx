@@ -12,7 +12,7 @@ import { backendApi } from '../../../shared/backendApi';
 import { openDialog } from '../../../shared/desktop';
 import { IconDownload } from '../../../shared/icons';
 import { buildChart } from './buildChart';
-import { separatorFor, splitTable, workspaceRelative } from './csvTable';
+import { TABLE_MAX_COLUMNS, TABLE_MAX_ROWS, separatorFor, splitTable, workspaceRelative } from './csvTable';
 import { EquationSampler } from './equationSampler';
 import { exportPng } from './exportPng';
 import { GraphChart, type DrawnChartJS } from './GraphChart';
@@ -73,11 +73,12 @@ export function GraphEditor({ node, workspaceDir, onBack }: EditorProps) {
     if (!chosen) return;
     const path = workspaceRelative(chosen, workspaceDir);
     try {
-      const rows = splitTable(await backendApi.readTextFile(path), separatorFor(path));
+      const { rows, cut } = splitTable(await backendApi.readTextFile(path), separatorFor(path));
       updateGraph((g) => {
         g.mode = 'data';
         g.data.rows = rows;
       });
+      if (cut) showToast(`Only the first ${TABLE_MAX_ROWS.toLocaleString('en-US')} rows and ${TABLE_MAX_COLUMNS} columns of the CSV were loaded`);
     } catch (error) {
       showToast(`Couldn't read CSV: ${failureText(error)}`);
     }

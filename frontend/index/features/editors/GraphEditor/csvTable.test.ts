@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { separatorFor, splitTable, workspaceRelative } from './csvTable';
+import { TABLE_MAX_COLUMNS, TABLE_MAX_ROWS, separatorFor, splitTable, workspaceRelative } from './csvTable';
 
 describe('workspaceRelative', () => {
   it.each([
@@ -26,7 +26,17 @@ describe('splitTable', () => {
     ['empty cells stay', ',,\n', ',', [['', '', '']]],
     ['nothing', '\n\n', ',', []],
   ])('%s', (_, text, separator, rows) => {
-    expect(splitTable(text, separator)).toEqual(rows);
+    expect(splitTable(text, separator)).toEqual({ rows, cut: false });
+  });
+
+  it.each([
+    ['5 MB of commas', ','.repeat(5 * 1024 * 1024), 1, TABLE_MAX_COLUMNS],
+    ['rows past the maximum', '1,2\n'.repeat(TABLE_MAX_ROWS + 5), TABLE_MAX_ROWS, 2],
+  ])('%s is cut to the maximum', (_, text, rows, columns) => {
+    const table = splitTable(text, ',');
+    expect(table.cut).toBe(true);
+    expect(table.rows).toHaveLength(rows);
+    for (const row of table.rows) expect(row).toHaveLength(columns);
   });
 
   it.each([

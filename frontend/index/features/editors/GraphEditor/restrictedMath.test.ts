@@ -65,6 +65,9 @@ describe('the restricted instance', () => {
     'catalan(1e7)',
     'combinations(1e9, 5e8)',
     'isPrime(9007199254740881)',
+    'factorial(numeric("1e12", "BigNumber"))',
+    'factorial(numeric("1e12", "Fraction"))',
+    'factorial(numeric("1000000", "bigint"))',
     'y * 2',
   ])('%s throws when evaluated', (text) => {
     const equation = compileEquation(text);

@@ -1,5 +1,6 @@
 // The expression evaluator for equations read from files: a mathjs instance whose functions that evaluate
-// other text, change the instance, or build matrices of a requested size throw, and whose parse trees
+// other text, change the instance, build matrices of a requested size or convert to big or exact numbers
+// (whose arithmetic has no bound on its running time) throw, and whose parse trees
 // may hold only plain arithmetic (no arrays, ranges, indexes, objects, assignments or blocks).
 import { all, create, type MathNode } from 'mathjs';
 
@@ -41,6 +42,7 @@ export const REFUSED_FUNCTIONS = [
   'bignumber',
   'bigint',
   'fraction',
+  'numeric',
 ] as const;
 
 // Functions whose running time grows with the value of an argument, and the largest value they take here.

@@ -178,6 +178,7 @@ export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
                 </button>
               ))}
             </div>
+            {sheets[sheetIndex]?.note && <div className="viewer-note">{sheets[sheetIndex].note}</div>}
             <div
               className="sheet-view"
               onClick={handleLinkClick}

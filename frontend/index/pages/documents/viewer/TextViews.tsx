@@ -2,7 +2,8 @@
 import { marked } from 'marked';
 import { useMemo } from 'react';
 import { highlightCode, lineCount } from './highlight';
-import { handleLinkClick, sanitizeHtml } from './safeHtml';
+import { sanitizeHtml } from '../../../shared/renderedHtml';
+import { handleLinkClick } from './safeHtml';
 import { separatorFor, splitTable } from './tableText';
 
 export function CsvTable({ text, ext }: { text: string; ext: string }) {

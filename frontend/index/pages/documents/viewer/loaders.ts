@@ -1,8 +1,8 @@
 // Reading Word documents and workbooks for the viewer; each reader loads at its first file, not with the page.
 import { backendApi, type FileEntry } from '../../../shared/backendApi';
-import { sanitizeHtml } from './safeHtml';
+import { sanitizeHtml } from '../../../shared/renderedHtml';
 
-export type Sheet = { name: string; html: string };
+export type Sheet = { name: string; html: string; note: string | null };
 
 // Converting a larger file could exhaust the web process and lose unsaved work in other views.
 export const CONVERT_LIMIT_BYTES = 50 * 1024 * 1024;
@@ -31,7 +31,13 @@ export async function loadDocxHtml(node: FileEntry): Promise<string> {
 
 export async function loadSheets(node: FileEntry): Promise<Sheet[]> {
   const bytes = await readConvertible(node);
-  const { read, utils } = await import('@e965/xlsx');
-  const workbook = read(bytes, { type: 'array' });
-  return workbook.SheetNames.map((name) => ({ name, html: sanitizeHtml(utils.sheet_to_html(workbook.Sheets[name])) }));
+  const [{ read, utils }, { shownRange, SHEET_MAX_ROWS }] = await Promise.all([import('@e965/xlsx'), import('./sheetRange')]);
+  // Reading stops one row past the maximum, so a cut is known without reading the rest.
+  const workbook = read(bytes, { type: 'array', sheetRows: SHEET_MAX_ROWS + 1 });
+  return workbook.SheetNames.map((name) => {
+    const sheet = workbook.Sheets[name];
+    const { ref, note } = shownRange(sheet);
+    if (ref === null) return { name, html: '', note };
+    return { name, html: sanitizeHtml(utils.sheet_to_html({ ...sheet, '!ref': ref })), note };
+  });
 }

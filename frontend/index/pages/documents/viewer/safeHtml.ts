@@ -1,14 +1,8 @@
-// Converted or rendered HTML before it enters the page, and what a click on one of its links may do.
-import DOMPurify from 'dompurify';
+// What a click on a link of rendered HTML may do.
 import type { MouseEvent } from 'react';
 import { openUrl } from '../../../shared/desktop';
 
 const OPENABLE_SCHEMES = new Set(['http:', 'https:', 'mailto:', 'tel:']);
-
-// No script, no event handler, no javascript: address; no form or style sheet that could submit or restyle the page.
-export function sanitizeHtml(html: string): string {
-  return DOMPurify.sanitize(html, { FORBID_TAGS: ['style', 'form'] });
-}
 
 // The scheme of an absolute link the system may open, or null: a relative link would reload the app's page.
 export function openableLink(href: string | null): string | null {

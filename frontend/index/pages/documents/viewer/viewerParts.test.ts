@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { bodyCaseOf } from './bodyCase';
 import { frameSrc } from './frameSrc';
 import { highlightCode, lineCount } from './highlight';
-import { openableLink, sanitizeHtml } from './safeHtml';
+import { sanitizeHtml } from '../../../shared/renderedHtml';
+import { openableLink } from './safeHtml';
 import { splitTable } from './tableText';
 
 describe('bodyCaseOf', () => {
