@@ -14,6 +14,7 @@ class FakeTerminal {
     widgets.push(this);
   }
   loadAddon() {}
+  attachCustomKeyEventHandler() {}
   open() {}
   focus() {}
   dispose() {

@@ -5,8 +5,10 @@ import { backendApi } from '../shared/backendApi';
 import { listen } from '../shared/bridge';
 import { createActivityLight } from './activityLight';
 import { createInputQueue } from './inputQueue';
+import { copyOnCtrlShiftC } from './keyboardCopy';
 import { skipEmptySelectionRedraws } from './selectionRedraw';
 import { createSessionOutput, type PtyOutput } from './sessionOutput';
+import { catchWidgetFaults } from './widgetFaults';
 import { TERMINAL_OPTIONS } from './widgetOptions';
 
 // What a session registers with its tab under its key.
@@ -25,6 +27,9 @@ export type RunningSession = { activate: () => void; remove: () => void };
 const FONT_WAIT_MS = 3000;
 const SESSION_ENDED = '\r\n\x1b[90m[session ended]\x1b[0m\r\n';
 const failedLine = (failure: unknown) => `\r\n[failed to start shell: ${String(failure)}]\r\n`;
+const faultLine = (error: unknown) =>
+  `\r\n\x1b[90m[the terminal could not show some of the output: ${String(error)}]\x1b[0m\r\n`;
+const RESTARTED = '\x1b[90m[the terminal stopped drawing and was started again; the shell still runs]\x1b[0m\r\n';
 
 export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks): RunningSession {
   const { sessionKey } = hooks;
@@ -36,11 +41,37 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
   // Exits heard before the id is known, for a shell that ends before its spawn has answered.
   const earlyExits = new Set<number>();
 
-  const term = new Terminal(TERMINAL_OPTIONS);
-  const fitAddon = new FitAddon();
-  term.loadAddon(fitAddon);
-  term.open(surface);
-  skipEmptySelectionRedraws(term);
+  const input = createInputQueue((data) => backendApi.ptyWrite(id!, data));
+  const forward = (data: string) => {
+    if (id !== null) input.push(data);
+  };
+
+  // The widget; one that has stopped drawing is replaced by a new one, and the shell goes on.
+  let term: Terminal;
+  let fitAddon: FitAddon;
+  let typed: { dispose: () => void };
+  const openWidget = () => {
+    term = new Terminal(TERMINAL_OPTIONS);
+    fitAddon = new FitAddon();
+    term.loadAddon(fitAddon);
+    term.open(surface);
+    skipEmptySelectionRedraws(term);
+    catchWidgetFaults(term, (error) => {
+      console.error(error);
+      term.write(faultLine(error));
+    });
+    copyOnCtrlShiftC(term, (text) => navigator.clipboard.writeText(text).catch(() => {}));
+    typed = term.onData(forward);
+  };
+  openWidget();
+  const replaceWidget = () => {
+    if (removed) return;
+    typed.dispose();
+    term.dispose();
+    openWidget();
+    term.write(RESTARTED);
+    scheduleFit();
+  };
 
   const glow = createActivityLight(hooks.setGlow);
   const output = createSessionOutput(
@@ -49,13 +80,8 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
       glow.pulse();
       hooks.onActivity(sessionKey);
     },
+    replaceWidget,
   );
-
-  const input = createInputQueue((data) => backendApi.ptyWrite(id!, data));
-  const forward = (data: string) => {
-    if (id !== null) input.push(data);
-  };
-  const typed = term.onData(forward);
 
   const fitNow = () => {
     fitFrame = 0;
