@@ -47,28 +47,25 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
   };
 
   // The widget; one that has stopped drawing is replaced by a new one, and the shell goes on.
-  let term: Terminal;
-  let fitAddon: FitAddon;
-  let typed: { dispose: () => void };
   const openWidget = () => {
-    term = new Terminal(TERMINAL_OPTIONS);
-    fitAddon = new FitAddon();
-    term.loadAddon(fitAddon);
-    term.open(surface);
-    skipEmptySelectionRedraws(term);
-    catchWidgetFaults(term, (error) => {
+    const widget = new Terminal(TERMINAL_OPTIONS);
+    const fit = new FitAddon();
+    widget.loadAddon(fit);
+    widget.open(surface);
+    skipEmptySelectionRedraws(widget);
+    catchWidgetFaults(widget, (error) => {
       console.error(error);
-      term.write(faultLine(error));
+      widget.write(faultLine(error));
     });
-    copyOnCtrlShiftC(term, (text) => navigator.clipboard.writeText(text).catch(() => {}));
-    typed = term.onData(forward);
+    copyOnCtrlShiftC(widget, (text) => navigator.clipboard.writeText(text).catch(() => {}));
+    return { widget, fit, typing: widget.onData(forward) };
   };
-  openWidget();
+  let { widget: term, fit: fitAddon, typing: typed } = openWidget();
   const replaceWidget = () => {
     if (removed) return;
     typed.dispose();
     term.dispose();
-    openWidget();
+    ({ widget: term, fit: fitAddon, typing: typed } = openWidget());
     term.write(RESTARTED);
     scheduleFit();
   };
