@@ -186,10 +186,11 @@ describe('queries and faults', () => {
     await startTicking(page);
     await page.getByLabel('New shell').click();
     await promptShown(page);
-    await typeLine(page, "stty -echo -icanon; printf '\\e[?12$p\\e[4$p\\e[c\\e[6n\\e[>0q'; timeout 2 cat -v > answers.txt; stty sane; echo aft''er");
+    await typeLine(page, "stty -echo -icanon; printf '\\e[?12$p\\e[4$p\\e[c\\e[>c\\e[6n\\e[>0q'; timeout 2 cat -v > answers.txt; stty sane; echo aft''er");
     await waitForScreen(page, /^after$/m);
+    // cat -v shows ESC as ^[; the widget has no answer to XTVERSION (the last query).
     const answers = readFileSync(join(workspace, 'answers.txt'), 'utf8');
-    for (const answer of [/\^\[\[\?12;[12]\$y/, /\^\[\[4;2\$y/, /\^\[\[\?1;2c/, /\^\[\[\d+;\d+R/, /\^\[P>\|xterm\.js\([0-9.]+\)\^\[\\/])
+    for (const answer of [/\^\[\[\?12;[12]\$y/, /\^\[\[4;2\$y/, /\^\[\[\?1;2c/, /\^\[\[>0;\d+;0c/, /\^\[\[\d+;\d+R/])
       expect(answers).toMatch(answer);
     await stillTicking(page);
   });

@@ -6,6 +6,7 @@ import { listen } from '../shared/bridge';
 import { createActivityLight } from './activityLight';
 import { createInputQueue } from './inputQueue';
 import { copyOnCtrlShiftC } from './keyboardCopy';
+import { resumeDrawing } from './resumeDrawing';
 import { skipEmptySelectionRedraws } from './selectionRedraw';
 import { createSessionOutput, type PtyOutput } from './sessionOutput';
 import { catchWidgetFaults } from './widgetFaults';
@@ -164,6 +165,7 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
       activationFrame = requestAnimationFrame(() => {
         activationFrame = 0;
         if (removed) return;
+        resumeDrawing(term);
         window.dispatchEvent(new Event('resize'));
         surface.querySelector<HTMLElement>('.xterm-helper-textarea')?.focus();
       });

@@ -1,7 +1,7 @@
 // quorvella-terminal-probe: the real window program driving its Terminal tab. Shell 1 prints a tick every 50 ms;
-// Shell 2, opened after it, asks the widget the queries it answers (DECRQM for a DEC and an ANSI mode, DA, DSR,
-// XTVERSION), keeps the answers in answers.txt of the workspace and prints "after". Then it reads Shell 1's
-// ticks twice, a second apart, saves a snapshot of the view as SNAPSHOT_PNG, prints
+// Shell 2, opened after it, asks the widget the queries it answers (DECRQM for a DEC and an ANSI mode, primary
+// and secondary DA, DSR) and XTVERSION, which it leaves unanswered, keeps the answers in answers.txt of the
+// workspace and prints "after". Then it reads Shell 1's ticks twice, a second apart, saves a snapshot of the view as SNAPSHOT_PNG, prints
 // "QUORVELLA_TERMINAL_PROBE {…}" and closes the window.
 // Usage: quorvella-terminal-probe SNAPSHOT_PNG
 #include <unistd.h>
@@ -38,7 +38,13 @@ const type = (text) => {
   input.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: text }));
 };
 const lastTick = (frame) => Math.max(0, ...[...screen(frame).matchAll(/tick-(\d+)/g)].map((m) => Number(m[1])));
-const out = {};
+const out = { errors: [] };
+window.addEventListener('error', (e) => out.errors.push(String(e.message)));
+const logError = console.error;
+console.error = (...args) => {
+  out.errors.push(args.map(String).join(' '));
+  logError(...args);
+};
 const tab = await until(() => document.querySelector('[data-tour="tab-terminal"]'), 30000);
 tab.click();
 out.firstPrompt = Boolean(await until(() => /qv\$/.test(screen(active())), 30000));
@@ -46,7 +52,7 @@ type('for i in $(seq 1 100000); do echo tick-$i; sleep 0.05; done\r');
 out.ticking = Boolean(await until(() => lastTick(active()) > 3, 15000));
 document.querySelector('[aria-label="New shell"]').click();
 out.secondPrompt = Boolean(await until(() => frames().length === 2 && /qv\$/.test(screen(active())), 30000));
-type("stty -echo -icanon; printf '\\e[?12$p\\e[4$p\\e[c\\e[6n\\e[>0q'; timeout 2 cat -v > answers.txt; stty sane; echo aft''er\r");
+type("stty -echo -icanon; printf '\\e[?12$p\\e[4$p\\e[c\\e[>c\\e[6n\\e[>0q'; timeout 2 cat -v > answers.txt; stty sane; echo aft''er\r");
 out.after = Boolean(await until(() => /^after$/m.test(screen(active())), 30000));
 document.querySelectorAll('.term-tab-label')[0].click();
 await pause(500);
@@ -54,6 +60,7 @@ const first = frames()[0];
 out.ticks = [lastTick(first)];
 await pause(1000);
 out.ticks.push(lastTick(first));
+out.screen = screen(first);
 return JSON.stringify(out);
 )JS";
 

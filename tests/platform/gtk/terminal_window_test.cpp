@@ -33,10 +33,10 @@ TEST(TerminalWindow, QueriesAreAnsweredAndNoShellHoldsBackAnother) {
   ASSERT_EQ(ticks.size(), 2u) << out;
   EXPECT_GT(ticks[1].get<int>(), ticks[0].get<int>()) << "the first shell still draws: " << out;
 
-  // cat -v shows ESC as ^[.
+  // cat -v shows ESC as ^[; the widget has no answer to XTVERSION.
   const std::string answers = test::read_file(workspace / "answers.txt");
-  for (const char* answer : {R"(\^\[\[\?12;[12]\$y)", R"(\^\[\[4;2\$y)", R"(\^\[\[\?1;2c)", R"(\^\[\[\d+;\d+R)",
-                             R"(\^\[P>\|xterm\.js\([0-9.]+\)\^\[\\)"})
+  for (const char* answer : {R"(\^\[\[\?12;[12]\$y)", R"(\^\[\[4;2\$y)", R"(\^\[\[\?1;2c)", R"(\^\[\[>0;\d+;0c)",
+                             R"(\^\[\[\d+;\d+R)"})
     EXPECT_TRUE(std::regex_search(answers, std::regex(answer))) << answer << " in " << answers;
   if (const char* keep = std::getenv("QUORVELLA_KEEP_SNAPSHOT"); keep && fs::exists(snapshot))
     fs::copy_file(snapshot, keep, fs::copy_options::overwrite_existing);
