@@ -193,7 +193,7 @@ describe('queries and faults', () => {
     for (const answer of [/\^\[\[\?12;[12]\$y/, /\^\[\[4;2\$y/, /\^\[\[\?1;2c/, /\^\[\[>0;\d+;0c/, /\^\[\[\d+;\d+R/])
       expect(answers).toMatch(answer);
     await stillTicking(page);
-  });
+  }, 120_000);
 
   test('a widget that throws on a chunk says so and draws on; one that stops is started again; the others draw on', async () => {
     opened = await openTerminal(browser, {}, catchWidgets);

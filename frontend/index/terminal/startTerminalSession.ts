@@ -6,7 +6,7 @@ import { listen } from '../shared/bridge';
 import { createActivityLight } from './activityLight';
 import { createInputQueue } from './inputQueue';
 import { copyOnCtrlShiftC } from './keyboardCopy';
-import { resumeDrawing } from './resumeDrawing';
+import { drawWhileShown } from './drawWhileShown';
 import { skipEmptySelectionRedraws } from './selectionRedraw';
 import { createSessionOutput, type PtyOutput } from './sessionOutput';
 import { catchWidgetFaults } from './widgetFaults';
@@ -59,14 +59,14 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
       widget.write(faultLine(error));
     });
     copyOnCtrlShiftC(widget, (text) => navigator.clipboard.writeText(text).catch(() => {}));
-    return { widget, fit, typing: widget.onData(forward) };
+    return { widget, fit, typing: widget.onData(forward), resumeDrawing: drawWhileShown(widget, surface) };
   };
-  let { widget: term, fit: fitAddon, typing: typed } = openWidget();
+  let { widget: term, fit: fitAddon, typing: typed, resumeDrawing } = openWidget();
   const replaceWidget = () => {
     if (removed) return;
     typed.dispose();
     term.dispose();
-    ({ widget: term, fit: fitAddon, typing: typed } = openWidget());
+    ({ widget: term, fit: fitAddon, typing: typed, resumeDrawing } = openWidget());
     term.write(RESTARTED);
     scheduleFit();
   };
@@ -165,7 +165,7 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
       activationFrame = requestAnimationFrame(() => {
         activationFrame = 0;
         if (removed) return;
-        resumeDrawing(term);
+        resumeDrawing();
         window.dispatchEvent(new Event('resize'));
         surface.querySelector<HTMLElement>('.xterm-helper-textarea')?.focus();
       });

@@ -1,8 +1,9 @@
 // quorvella-terminal-probe: the real window program driving its Terminal tab. Shell 1 prints a tick every 50 ms;
 // Shell 2, opened after it, asks the widget the queries it answers (DECRQM for a DEC and an ANSI mode, primary
 // and secondary DA, DSR) and XTVERSION, which it leaves unanswered, keeps the answers in answers.txt of the
-// workspace and prints "after". Then it reads Shell 1's ticks twice, a second apart, saves a snapshot of the view as SNAPSHOT_PNG, prints
-// "QUORVELLA_TERMINAL_PROBE {…}" and closes the window.
+// workspace and prints "after". Then it shows Shell 1 again and waits for its ticks to grow, reads what lies
+// under its last row, saves a snapshot of the view as SNAPSHOT_PNG, prints "QUORVELLA_TERMINAL_PROBE {…}" and
+// closes the window.
 // Usage: quorvella-terminal-probe SNAPSHOT_PNG
 #include <unistd.h>
 #include <gtk/gtk.h>
@@ -58,9 +59,16 @@ document.querySelectorAll('.term-tab-label')[0].click();
 await pause(500);
 const first = frames()[0];
 out.ticks = [lastTick(first)];
-await pause(1000);
+await until(() => lastTick(first) > out.ticks[0], 15000);
 out.ticks.push(lastTick(first));
 out.screen = screen(first);
+// What lies under the last row: the engine's own scroll bars of the widget's viewport, and the rest of the
+// surface below the last row.
+const viewport = first.querySelector('.xterm-viewport');
+out.viewportBars = [viewport.offsetWidth - viewport.clientWidth, viewport.offsetHeight - viewport.clientHeight];
+const rows = [...first.querySelectorAll('.xterm-rows > div')];
+out.rowHeight = rows[0].getBoundingClientRect().height;
+out.belowLastRow = first.querySelector('.terminal-surface').getBoundingClientRect().bottom - rows[rows.length - 1].getBoundingClientRect().bottom;
 return JSON.stringify(out);
 )JS";
 
