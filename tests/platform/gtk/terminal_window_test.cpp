@@ -1,5 +1,5 @@
 // The Terminal tab in the real window under a virtual display: a shell's queries to the widget are answered
-// and its output goes on, while a second shell keeps drawing throughout.
+// and its output goes on, while a second shell keeps drawing throughout; nothing but rows under the last row.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +32,9 @@ TEST(TerminalWindow, QueriesAreAnsweredAndNoShellHoldsBackAnother) {
   const json ticks = page.value("ticks", json::array());
   ASSERT_EQ(ticks.size(), 2u) << out;
   EXPECT_GT(ticks[1].get<int>(), ticks[0].get<int>()) << "the first shell still draws: " << out;
+  // Under the last row: no scroll bar of the engine's own, and less than one row of the widget's background.
+  EXPECT_EQ(page.value("viewportBars", json()), json::array({0, 0})) << out;
+  EXPECT_LT(page.value("belowLastRow", 99.0), page.value("rowHeight", 0.0)) << out;
 
   // cat -v shows ESC as ^[; the widget has no answer to XTVERSION.
   const std::string answers = test::read_file(workspace / "answers.txt");
