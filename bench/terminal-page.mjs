@@ -155,7 +155,7 @@ async function bareWidget({ width, height }) {
   await bare.goto(`${origin}/`);
   await bare.addStyleTag({ path: join(xterm, 'css/xterm.css') });
   await bare.addScriptTag({ path: join(xterm, 'lib/xterm.js') });
-  const options = readFileSync(join(root, 'frontend/index/terminal/widgetOptions.ts'), 'utf8');
+  const options = readFileSync(join(root, 'frontend/index/pages/terminal/widgetOptions.ts'), 'utf8');
   const theme = Object.fromEntries([...options.matchAll(/^\s+(\w+): '(#[0-9a-f]+)',$/gm)].map((m) => [m[1], m[2]]));
   return bare.evaluate(
     async ({ theme }) => {
