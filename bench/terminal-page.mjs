@@ -1,8 +1,9 @@
 // The Terminal tab in Debian's Chromium through the test host:
 // - keystroke echo, from keydown to the echoed mark drawn in the widget, p50 and p99, in one terminal while
 //   bench/terminal-flood.py floods it and while it runs idle;
-// - flood throughput: `cat` of a file of printable text until its end mark is drawn, beside the back end's
-//   own figure (bench/pty-output-testhost.mjs) on the same file, in the same run.
+// - flood throughput: `cat` of a file of printable text until its end mark is drawn, beside a bare xterm.js
+//   with the same options and size in the same browser fed the same bytes from memory, and beside the back
+//   end's own figure (bench/pty-output-testhost.mjs) on the same file, in the same run.
 // Usage: node bench/terminal-page.mjs [BUILD_DIR] [MIB] [KEYS]
 import { spawn, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
@@ -130,6 +131,8 @@ const responsive = await (async () => {
   await page.evaluate(() => 1);
   return Date.now() - at;
 })();
+const surface = await page.locator('.terminal-surface').boundingBox();
+const bareSeconds = await bareWidget(surface);
 await browser.close();
 host.kill();
 
@@ -137,10 +140,67 @@ const backEnd = spawnSync('node', [join(root, 'bench/pty-output-testhost.mjs'), 
 const backEndRate = Number(/([\d.]+) MiB\/s/.exec(backEnd.stdout)?.[1]);
 rmSync(scratch, { recursive: true, force: true });
 
+// The widget alone: the page's options, a box of the surface's size, the file's bytes fetched before the clock
+// starts and written in the back end's reads of 4096 bytes, at most 16 unprocessed (the window the back end
+// keeps), until the end mark is drawn.
+async function bareWidget({ width, height }) {
+  const origin = 'http://bench.invalid';
+  const xterm = join(root, 'frontend/node_modules/@xterm/xterm');
+  const bare = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  await bare.route(`${origin}/**`, (route) =>
+    route.request().url().endsWith('/big.txt')
+      ? route.fulfill({ path: file, contentType: 'text/plain' })
+      : route.fulfill({ contentType: 'text/html', body: `<!doctype html><div id="box" style="width:${width}px;height:${height}px"></div>` }),
+  );
+  await bare.goto(`${origin}/`);
+  await bare.addStyleTag({ path: join(xterm, 'css/xterm.css') });
+  await bare.addScriptTag({ path: join(xterm, 'lib/xterm.js') });
+  const options = readFileSync(join(root, 'frontend/index/pages/terminal/widgetOptions.ts'), 'utf8');
+  const theme = Object.fromEntries([...options.matchAll(/^\s+(\w+): '(#[0-9a-f]+)',$/gm)].map((m) => [m[1], m[2]]));
+  return bare.evaluate(
+    async ({ theme }) => {
+      const text = await (await fetch('/big.txt')).text();
+      const data = `QV${'A'}START${text.replace(/\n/g, '\r\n')}QV${'A'}END\r\n`;
+      const term = new window.Terminal({
+        logLevel: 'off', convertEol: true, fontSize: 13.5, fontFamily: "'Space Mono', 'JetBrains Mono', Consolas, monospace",
+        lineHeight: 1.35, cursorBlink: true, cursorStyle: 'bar', theme,
+      });
+      term.open(document.getElementById('box'));
+      const rows = document.querySelector('.xterm-rows');
+      const drawn = new Promise((resolve) => {
+        new MutationObserver(() => rows.textContent.includes('QVAEND') && resolve(performance.now())).observe(rows, {
+          childList: true, subtree: true, characterData: true,
+        });
+      });
+      const start = performance.now();
+      let next = 0;
+      let unprocessed = 0;
+      await new Promise((finished) => {
+        const pump = () => {
+          while (unprocessed < 16 && next < data.length) {
+            unprocessed++;
+            term.write(data.slice(next, next + 4096), () => {
+              unprocessed--;
+              pump();
+            });
+            next += 4096;
+          }
+          if (next >= data.length && unprocessed === 0) finished();
+        };
+        pump();
+      });
+      return ((await drawn) - start) / 1000;
+    },
+    { theme },
+  );
+}
+
 const fmt = (ms) => `${ms.toFixed(1)} ms`;
 const pageRate = bytes / pageSeconds / (1024 * 1024);
 console.log(`echo, idle:  p50 ${fmt(pct(idle, 50))}, p99 ${fmt(pct(idle, 99))} (${keys} keys)`);
 console.log(`echo, flood: p50 ${fmt(pct(flood, 50))}, p99 ${fmt(pct(flood, 99))} (${keys} keys)`);
 console.log(`flood p50 / idle p50: ${(pct(flood, 50) / pct(idle, 50)).toFixed(2)}`);
 console.log(`page: ${mib} MiB cat in ${pageSeconds.toFixed(2)} s, ${pageRate.toFixed(1)} MiB/s; page answered in ${responsive} ms after`);
+const bareRate = bytes / bareSeconds / (1024 * 1024);
+console.log(`bare widget, same bytes from memory: ${bareRate.toFixed(1)} MiB/s; page / bare widget: ${(pageRate / bareRate).toFixed(2)}`);
 console.log(`back end on the same file: ${backEndRate} MiB/s; page / back end: ${(pageRate / backEndRate).toFixed(2)}`);

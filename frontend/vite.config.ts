@@ -18,6 +18,9 @@ export default defineConfig({
         ]),
   ],
   build: {
+    // Both engines run ES2022 (WebKitGTK 2.40+, Chromium). An older target makes esbuild lower the syntax
+    // the modules ship, and its lowering of `x ||= {}` drops the variable (a ReferenceError in the widget).
+    target: 'es2022',
     outDir: 'dist',
     modulePreload: { polyfill: false },
     chunkSizeWarningLimit: 8000,

@@ -1,11 +1,6 @@
-# Actions for window-screenshot.sh: picks the Terminal tab of the 1400 × 900 window at the screen's origin,
-# dismisses the first-visit warning and runs htop in the shell.
+# Actions for window-screenshot.sh: opens the Terminal tab and runs htop in the shell.
 set -euo pipefail
-xdotool mousemove 113 326 click 1
-sleep 3
-xdotool mousemove 819 570 click 1
-sleep 4
-xdotool mousemove 800 500 click 1
+. "$(dirname "$0")/window-terminal-open.sh"
 xdotool type --delay 60 'htop'
 xdotool key Return
 sleep 5

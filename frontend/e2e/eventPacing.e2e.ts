@@ -21,9 +21,10 @@ afterAll(async () => {
   rmSync(workspace, { recursive: true, force: true });
 });
 
-// Opens the stream and collects the sequence numbers of one session's output events.
+// Opens the stream and collects the sequence numbers of one session's output events, and of every session's.
 function openStream(query: string, session: () => number | null) {
   const seqs: number[] = [];
+  const bySession = new Map<number, number[]>();
   let request: http.ClientRequest;
   const opened = new Promise<void>((resolve) => {
     request = http.get(`${host.url}/events?key=${encodeURIComponent(host.key)}${query}`, (response) => {
@@ -38,13 +39,16 @@ function openStream(query: string, session: () => number | null) {
           const seq = Number(/^id: (\d+)$/m.exec(frame)?.[1]);
           const data = /^data: (.*)$/m.exec(frame)?.[1];
           if (!/^event: pty-output$/m.test(frame) || !data) continue;
-          if (JSON.parse(data).id === session()) seqs.push(seq);
+          const { id } = JSON.parse(data);
+          if (!bySession.has(id)) bySession.set(id, []);
+          bySession.get(id)!.push(seq);
+          if (id === session()) seqs.push(seq);
         }
       });
       resolve();
     });
   });
-  return { seqs, opened, close: () => request.destroy() };
+  return { seqs, bySession, opened, close: () => request.destroy() };
 }
 
 // A bare WebSocket client (this Node has none): the handshake, then masked text frames.
@@ -119,6 +123,24 @@ test('a reporting client holds a flood at 16 untaken events until it reports the
   free.close();
   reports.close();
   await host.invoke('pty_close', { id });
+});
+
+test("one session's untaken output holds back no other session's events", async () => {
+  const { id, stream, held } = await heldFlood('c4');
+  const reports = await openReports(keyed('c4'));
+  const other = await host.invoke<number>('pty_spawn');
+  await host.invoke('pty_write', { id: other, data: 'yes other-session-line\r' });
+  // The other session's events are reported taken as they come; the first one's never.
+  const others = () => stream.bySession.get(other) ?? [];
+  for (let waited = 0; waited < 15_000 && others().length <= 200; waited += 100) {
+    reports.send(JSON.stringify(others()));
+    await pause(100);
+  }
+  expect(others().length).toBeGreaterThan(200);
+  expect(stream.seqs.length).toBe(held);
+  for (const open of [reports, stream]) open.close();
+  await host.invoke('pty_close', { id });
+  await host.invoke('pty_close', { id: other });
 });
 
 test("a reports socket needs the key and the host's own origin; messages that are not arrays of seqs release nothing", async () => {

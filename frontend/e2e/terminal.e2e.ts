@@ -4,6 +4,7 @@ import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
+import type { Terminal as Widget } from '@xterm/xterm';
 import { launchBrowser } from './harness';
 import { focusShell, isPageError, openTerminal, POLL, PROMPT, screenText, typeLine, waitForScreen, type Opened } from './terminalHarness';
 
@@ -123,6 +124,23 @@ describe('a shell', () => {
     await expect.poll(() => marked.count(), POLL).toBe(0);
   });
 
+  test('Ctrl+Shift+C copies the selection and sends nothing to the shell', async () => {
+    opened = await openTerminal(browser);
+    const { page } = opened;
+    await promptShown(page);
+    await typeLine(page, 'echo copy-this-word');
+    await waitForScreen(page, /^copy-this-word$/m);
+    const row = page.locator('.terminal-frame:not([hidden]) .xterm-rows > div', { hasText: /^copy-this-word/ });
+    const box = (await row.boundingBox())!;
+    await page.mouse.dblclick(box.x + 4, box.y + box.height / 2);
+    await page.keyboard.press('Control+Shift+C');
+    await expect.poll(() => page.evaluate(() => navigator.clipboard.readText()), POLL).toBe('copy-this-word');
+    // A ^C would have ended the prompt's line and drawn a new prompt.
+    await typeLine(page, 'echo still-one-line');
+    const screen = await waitForScreen(page, /^still-one-line$/m);
+    expect(screen).not.toContain('^C');
+  });
+
   test('a failure line names the missing workspace, and the tab stays', async () => {
     opened = await openTerminal(browser);
     const { page, workspace } = opened;
@@ -132,6 +150,84 @@ describe('a shell', () => {
     await waitForScreen(page, /\[failed to start shell: no workspace folder set\]/);
     expect(await tabLabels(page)).toEqual(['Shell 1', 'Shell 2']);
   });
+});
+
+// Shell 1 prints a tick every 50 ms; the ticks shown grow while it is the active tab.
+const lastTick = (screen: string) => Math.max(0, ...[...screen.matchAll(/tick-(\d+)/g)].map((m) => Number(m[1])));
+async function startTicking(page: Page) {
+  await promptShown(page);
+  await typeLine(page, 'for i in $(seq 1 100000); do echo tick-$i; sleep 0.05; done');
+  await waitForScreen(page, /tick-3/);
+}
+async function stillTicking(page: Page) {
+  await page.locator('.term-tab-label', { hasText: 'Shell 1' }).click();
+  const seen = lastTick(await waitForScreen(page, /tick-\d+/));
+  await expect.poll(async () => lastTick(await screenText(page)), POLL).toBeGreaterThan(seen + 5);
+}
+
+// Every widget the page makes, in the order made, caught as it sets its core (for a test to break one).
+const catchWidgets = (page: Page) =>
+  page.addInitScript(() => {
+    const made: unknown[] = [];
+    (window as unknown as { widgets: unknown[] }).widgets = made;
+    Object.defineProperty(Object.prototype, '_core', {
+      configurable: true,
+      set(value) {
+        if ('parser' in this && 'unicode' in this) made.push(this);
+        Object.defineProperty(this, '_core', { value, writable: true, configurable: true });
+      },
+    });
+  });
+
+describe('queries and faults', () => {
+  test('the queries the widget answers do not stop the shell, and the shell opened before goes on drawing', async () => {
+    opened = await openTerminal(browser);
+    const { page, workspace } = opened;
+    await startTicking(page);
+    await page.getByLabel('New shell').click();
+    await promptShown(page);
+    await typeLine(page, "stty -echo -icanon; printf '\\e[?12$p\\e[4$p\\e[c\\e[>c\\e[6n\\e[>0q'; timeout 2 cat -v > answers.txt; stty sane; echo aft''er");
+    await waitForScreen(page, /^after$/m);
+    // cat -v shows ESC as ^[; the widget has no answer to XTVERSION (the last query).
+    const answers = readFileSync(join(workspace, 'answers.txt'), 'utf8');
+    for (const answer of [/\^\[\[\?12;[12]\$y/, /\^\[\[4;2\$y/, /\^\[\[\?1;2c/, /\^\[\[>0;\d+;0c/, /\^\[\[\d+;\d+R/])
+      expect(answers).toMatch(answer);
+    await stillTicking(page);
+  }, 120_000);
+
+  test('a widget that throws on a chunk says so and draws on; one that stops is started again; the others draw on', async () => {
+    opened = await openTerminal(browser, {}, catchWidgets);
+    const { page } = opened;
+    await startTicking(page);
+    await page.getByLabel('New shell').click();
+    await promptShown(page);
+    await page.evaluate(() => {
+      const [, second] = (window as unknown as { widgets: Widget[] }).widgets;
+      second.parser.registerCsiHandler({ final: 'x' }, () => {
+        throw new Error('widget fault made by the test');
+      });
+      // A handler whose promise never settles stops the widget's write queue.
+      second.parser.registerCsiHandler({ final: 'y', intermediates: ' ' }, () => new Promise<boolean>(() => {}));
+    });
+    await typeLine(page, "printf 'one\\e[1xtwo\\n'");
+    await waitForScreen(page, /could not show/);
+    await typeLine(page, "echo thr''ee");
+    const screen = await waitForScreen(page, /^three$/m);
+    expect(screen).toContain('[the terminal could not show some of the output: Error: widget fault made by the test]');
+    await stillTicking(page);
+
+    await page.locator('.term-tab-label', { hasText: 'Shell 2' }).click();
+    await typeLine(page, "printf '\\e[1 y'; echo fo''ur");
+    await waitForScreen(page, /the terminal stopped drawing and was started again; the shell still runs/, 60_000);
+    await typeLine(page, 'echo fi""ve');
+    await waitForScreen(page, /^five$/m);
+    await stillTicking(page);
+
+    // Its end still closes its tab.
+    await page.locator('.term-tab-label', { hasText: 'Shell 2' }).click();
+    await typeLine(page, 'exit');
+    await expect.poll(() => tabLabels(page), POLL).toEqual(['Shell 1']);
+  }, 120_000);
 });
 
 describe('the tab strip', () => {

@@ -24,7 +24,7 @@ std::uint64_t EventHub::emit(const std::string& name, const json& payload) {
       return 0;
     }
     seq = ++next_seq_;
-    waiting_.push_back({seq, bytes});
+    waiting_.emplace(seq, bytes);
     waiting_bytes_ += bytes;
     queue_.post([this, seq, name, text = std::move(text)] {
       if (channel_)
@@ -44,25 +44,21 @@ std::uint64_t EventHub::dropped_by_this_thread() { return dropped; }
 void EventHub::delivered(std::uint64_t seq) {
   {
     std::lock_guard lock(mutex_);
-    if (seq > delivered_) delivered_ = seq;
-    for (; !waiting_.empty() && waiting_.front().seq <= delivered_; waiting_.pop_front())
-      waiting_bytes_ -= waiting_.front().bytes;
+    auto it = waiting_.find(seq);
+    if (it == waiting_.end()) return;
+    waiting_bytes_ -= it->second;
+    waiting_.erase(it);
   }
   progress_.notify_all();
 }
 
 void EventHub::wait_delivered(std::uint64_t seq) {
   std::unique_lock lock(mutex_);
-  progress_.wait(lock, [&] { return delivered_ >= seq; });
+  progress_.wait(lock, [&] { return !waiting_.count(seq); });
 }
 
 bool EventHub::wait_delivered(std::uint64_t seq, std::stop_token stop) {
   std::unique_lock lock(mutex_);
-  return progress_.wait(lock, stop, [&] { return delivered_ >= seq; });
-}
-
-std::uint64_t EventHub::delivered_seq() {
-  std::lock_guard lock(mutex_);
-  return delivered_;
+  return progress_.wait(lock, stop, [&] { return !waiting_.count(seq); });
 }
 }  // namespace qv

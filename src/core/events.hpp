@@ -2,7 +2,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -13,7 +13,8 @@ namespace qv {
 class MainQueue;
 
 // The shell's road to the page. Called on the main thread, in emission order; it reports each event
-// back through EventHub::delivered once the page has it (or once it is dropped).
+// back through EventHub::delivered once the page has it (or once it is dropped), in any order: an event
+// whose handlers are still at work holds back no other.
 class PageChannel {
  public:
   virtual ~PageChannel() = default;
@@ -38,11 +39,11 @@ class EventHub {
   // How many events this thread had dropped at the bound, ever.
   static std::uint64_t dropped_by_this_thread();
   void delivered(std::uint64_t seq);
-  // Blocks the calling thread until every event up to `seq` is delivered. Never call on the main thread.
+  // Blocks the calling thread until the event `seq` is delivered (whatever became of earlier ones). Never
+  // call on the main thread.
   void wait_delivered(std::uint64_t seq);
   // The same, given up when `stop` is asked to stop; false then.
   bool wait_delivered(std::uint64_t seq, std::stop_token stop);
-  std::uint64_t delivered_seq();
 
  private:
   MainQueue& queue_;
@@ -50,12 +51,8 @@ class EventHub {
   std::mutex mutex_;
   std::condition_variable_any progress_;
   std::uint64_t next_seq_ = 0;
-  std::uint64_t delivered_ = 0;
-  struct Waiting {
-    std::uint64_t seq;
-    std::size_t bytes;
-  };
-  std::deque<Waiting> waiting_;
+  // The events sent but not yet delivered, with their sizes.
+  std::map<std::uint64_t, std::size_t> waiting_;
   std::size_t waiting_bytes_ = 0;
 };
 }  // namespace qv

@@ -138,16 +138,15 @@ void EventStream::on_gone(SoupServerMessage* message, void* client_ptr) {
 }
 
 void EventStream::report_progress() {
-  // Delivered: the oldest pending event that no client still holds.
-  while (!pending_.empty()) {
-    const std::uint64_t seq = pending_.front();
+  // Delivered: each pending event that no client still holds. A client's stream writes in order; an
+  // untaken event holds back only itself.
+  std::erase_if(pending_, [&](std::uint64_t seq) {
     const bool held = std::any_of(clients_.begin(), clients_.end(), [&](const Client& c) {
       auto unwritten = std::find_if(c.unwritten.begin(), c.unwritten.end(), [](std::uint64_t s) { return s != 0; });
-      return (unwritten != c.unwritten.end() && *unwritten <= seq) || (!c.untaken.empty() && *c.untaken.begin() <= seq);
+      return (unwritten != c.unwritten.end() && *unwritten <= seq) || c.untaken.count(seq);
     });
-    if (held) break;
-    pending_.pop_front();
-    hub_.delivered(seq);
-  }
+    if (!held) hub_.delivered(seq);
+    return !held;
+  });
 }
 }  // namespace qv::testhost

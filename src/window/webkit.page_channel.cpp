@@ -2,8 +2,6 @@
 
 #include <webkit/webkit.h>
 
-#include <algorithm>
-
 #include "base/glib_handle.hpp"
 #include "base/json_writer.hpp"
 
@@ -44,30 +42,20 @@ void WebKitPageChannel::send_event(std::uint64_t seq, const std::string& name, c
   const std::string body = "const q = window.__QUORVELLA__;\n"
                            "return q && q.dispatchEvent ? q.dispatchEvent(" +
                            std::to_string(seq) + ", " + write_json_text(json(name)) + ", " + payload + ") : undefined;";
-  sent_.push_back({seq, false});
+  unsettled_.insert(seq);
   webkit_web_view_call_async_javascript_function(view_, body.c_str(), static_cast<gssize>(body.size()), nullptr,
                                                  nullptr, nullptr, nullptr, call_finished,
                                                  new Call{this, seq, page_});
 }
 
 void WebKitPageChannel::settle(std::uint64_t seq, std::uint64_t page) {
-  if (page != page_) return;
-  auto it = std::find_if(sent_.begin(), sent_.end(), [&](const Sent& s) { return s.seq == seq; });
-  if (it == sent_.end()) return;
-  it->settled = true;
-  report_settled();
+  if (page != page_ || !unsettled_.erase(seq)) return;
+  events_.delivered(seq);
 }
 
 void WebKitPageChannel::release_page() {
   ++page_;
-  for (auto& sent : sent_) sent.settled = true;
-  report_settled();
-}
-
-void WebKitPageChannel::report_settled() {
-  while (!sent_.empty() && sent_.front().settled) {
-    events_.delivered(sent_.front().seq);
-    sent_.pop_front();
-  }
+  for (std::uint64_t seq : unsettled_) events_.delivered(seq);
+  unsettled_.clear();
 }
 }  // namespace qv::platform

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <set>
 
 #include "core/events.hpp"
 
@@ -9,8 +9,8 @@ typedef struct _WebKitWebView WebKitWebView;
 namespace qv::platform {
 // Delivers events by calling window.__QUORVELLA__.dispatchEvent(seq, name, payload) in the page, in order.
 // The call may answer a promise (a paced event's handlers still at work); the event counts as delivered
-// when it settles. Deliveries are reported in send order, and a page that is replaced releases all of its
-// unsettled events.
+// when it settles, whatever became of the events sent before it. A page that is replaced releases all of
+// its unsettled events.
 class WebKitPageChannel : public PageChannel {
  public:
   WebKitPageChannel(EventHub& events, WebKitWebView* view);
@@ -21,15 +21,9 @@ class WebKitPageChannel : public PageChannel {
   void release_page();
 
  private:
-  struct Sent {
-    std::uint64_t seq;
-    bool settled;
-  };
-  void report_settled();
-
   EventHub& events_;
   WebKitWebView* view_;
-  std::deque<Sent> sent_;
+  std::set<std::uint64_t> unsettled_;
   // Counts the documents the view has shown; a call answered by an earlier one is already released.
   std::uint64_t page_ = 0;
 };

@@ -1,6 +1,6 @@
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import type { PtyOutput } from '../../shared/protocol';
-import { createSessionOutput } from './sessionOutput';
+import { createSessionOutput, STALL_MS } from './sessionOutput';
 
 // A widget whose write callbacks the test runs; `taken` lists the events whose promise has settled.
 function setup() {
@@ -8,12 +8,14 @@ function setup() {
   const callbacks: Array<() => void> = [];
   const taken: string[] = [];
   let shown = 0;
+  let stalls = 0;
   const output = createSessionOutput(
     (chunk, done) => {
       written.push(chunk);
       callbacks.push(done);
     },
     () => shown++,
+    () => stalls++,
   );
   const deliver = (event: PtyOutput) => {
     const settled = output.take(event);
@@ -25,7 +27,7 @@ function setup() {
     callbacks.splice(0).forEach((done) => done());
     await settle();
   };
-  return { output, written, taken, deliver, settle, processAll, shown: () => shown };
+  return { output, written, callbacks, taken, deliver, settle, processAll, shown: () => shown, stalls: () => stalls };
 }
 
 describe('session output', () => {
@@ -99,5 +101,36 @@ describe('session output', () => {
     expect(t.taken).toEqual(['unprocessed']);
     t.deliver({ id: 1, chunk: 'after' });
     expect(t.written).toEqual(['unprocessed']);
+  });
+
+  test('a widget that processes nothing while chunks wait is reported once and its chunks count as taken', async () => {
+    vi.useFakeTimers();
+    try {
+      const s = setup();
+      s.output.known(1);
+      s.deliver({ id: 1, chunk: 'a' });
+      s.deliver({ id: 1, chunk: 'b' });
+      // Progress keeps the widget counted as working.
+      vi.advanceTimersByTime(STALL_MS - 1);
+      s.callbacks.shift()!();
+      vi.advanceTimersByTime(STALL_MS - 1);
+      await vi.advanceTimersByTimeAsync(0);
+      expect(s.stalls()).toBe(0);
+      expect(s.taken).toEqual(['a']);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(s.stalls()).toBe(1);
+      expect(s.taken).toEqual(['a', 'b']);
+      // A late callback of the stopped widget changes nothing; later chunks are written and watched again.
+      s.callbacks.shift()!();
+      s.deliver({ id: 1, chunk: 'c' });
+      expect(s.written).toEqual(['a', 'b', 'c']);
+      await vi.advanceTimersByTimeAsync(STALL_MS);
+      expect(s.stalls()).toBe(2);
+      // Nothing waiting, nothing watched.
+      await vi.advanceTimersByTimeAsync(STALL_MS * 3);
+      expect(s.stalls()).toBe(2);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

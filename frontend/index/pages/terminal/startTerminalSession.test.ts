@@ -15,6 +15,7 @@ class FakeTerminal {
     widgets.push(this);
   }
   loadAddon() {}
+  attachCustomKeyEventHandler() {}
   open() {}
   focus() {}
   dispose() {

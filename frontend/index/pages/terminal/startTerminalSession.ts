@@ -6,8 +6,11 @@ import { listen } from '../../shared/bridge';
 import { createActivityLight } from './activityLight';
 import { blinkCursor } from './cursorBlink';
 import { createInputQueue } from './inputQueue';
+import { copyOnCtrlShiftC } from './keyboardCopy';
+import { drawWhileShown } from './drawWhileShown';
 import { skipEmptySelectionRedraws } from './selectionRedraw';
 import { createSessionOutput } from './sessionOutput';
+import { catchWidgetFaults } from './widgetFaults';
 import { TERMINAL_OPTIONS } from './widgetOptions';
 
 // What a session registers with its tab under its key.
@@ -26,6 +29,9 @@ export type RunningSession = { activate: () => void; remove: () => void };
 const FONT_WAIT_MS = 3000;
 const SESSION_ENDED = '\r\n\x1b[90m[session ended]\x1b[0m\r\n';
 const failedLine = (failure: unknown) => `\r\n[failed to start shell: ${String(failure)}]\r\n`;
+const faultLine = (error: unknown) =>
+  `\r\n\x1b[90m[the terminal could not show some of the output: ${String(error)}]\x1b[0m\r\n`;
+const RESTARTED = '\x1b[90m[the terminal stopped drawing and was started again; the shell still runs]\x1b[0m\r\n';
 
 export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks): RunningSession {
   const { sessionKey } = hooks;
@@ -37,12 +43,42 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
   // Exits heard before the id is known, for a shell that ends before its spawn has answered.
   const earlyExits = new Set<number>();
 
-  const term = new Terminal(TERMINAL_OPTIONS);
-  const fitAddon = new FitAddon();
-  term.loadAddon(fitAddon);
-  term.open(surface);
-  skipEmptySelectionRedraws(term);
-  const blink = blinkCursor(surface, term.textarea!);
+  const input = createInputQueue((data) => backendApi.ptyWrite(id!, data));
+  const forward = (data: string) => {
+    blink.stir();
+    if (id !== null) input.push(data);
+  };
+
+  // The widget; one that has stopped drawing is replaced by a new one, and the shell goes on.
+  const openWidget = () => {
+    const widget = new Terminal(TERMINAL_OPTIONS);
+    const fit = new FitAddon();
+    widget.loadAddon(fit);
+    widget.open(surface);
+    skipEmptySelectionRedraws(widget);
+    catchWidgetFaults(widget, (error) => {
+      console.error(error);
+      widget.write(faultLine(error));
+    });
+    copyOnCtrlShiftC(widget, (text) => navigator.clipboard.writeText(text).catch(() => {}));
+    return {
+      widget,
+      fit,
+      typing: widget.onData(forward),
+      resumeDrawing: drawWhileShown(widget, surface),
+      blink: blinkCursor(surface, widget.textarea!),
+    };
+  };
+  let { widget: term, fit: fitAddon, typing: typed, resumeDrawing, blink } = openWidget();
+  const replaceWidget = () => {
+    if (removed) return;
+    typed.dispose();
+    blink.stop();
+    term.dispose();
+    ({ widget: term, fit: fitAddon, typing: typed, resumeDrawing, blink } = openWidget());
+    term.write(RESTARTED);
+    scheduleFit();
+  };
 
   const glow = createActivityLight(hooks.setGlow);
   const output = createSessionOutput(
@@ -52,14 +88,8 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
       glow.pulse();
       hooks.onActivity(sessionKey);
     },
+    replaceWidget,
   );
-
-  const input = createInputQueue((data) => backendApi.ptyWrite(id!, data));
-  const forward = (data: string) => {
-    blink.stir();
-    if (id !== null) input.push(data);
-  };
-  const typed = term.onData(forward);
 
   const fitNow = () => {
     fitFrame = 0;
@@ -145,6 +175,7 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
       activationFrame = requestAnimationFrame(() => {
         activationFrame = 0;
         if (removed) return;
+        resumeDrawing();
         window.dispatchEvent(new Event('resize'));
         surface.querySelector<HTMLElement>('.xterm-helper-textarea')?.focus();
       });
