@@ -206,39 +206,50 @@ std::string hex(const std::string& bytes) {
   return out;
 }
 
+// Runs the editor probe on the window of `session` and answers what it printed.
+json editor_probe(const WindowSession& session, const fs::path& pdf, const std::string& close_mode) {
+  const auto [out, status] = run_and_read(session.prefix() + "timeout 180 " QUORVELLA_EDITOR_WINDOW_SMOKE " " +
+                                          pdf.string() + " " + close_mode + " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto at = out.find("QUORVELLA_EDITOR_SMOKE {");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no probe result: " << out;
+    return json::object();
+  }
+  return json::parse(out.substr(at + 23, out.find('\n', at) - at - 23));
+}
+
 struct EditorSmoke {
   WindowSession session;
   fs::path ws = session.home / "ws";
   fs::path pdf = session.home / "printed.pdf";
   json exports;
   std::string print;
+  json typing;
 
-  // Runs the probe on Essay.qvdoc: the three exports from the Document editor, then a close with a save that
-  // takes `flush_ms` to write.
-  explicit EditorSmoke(int flush_ms) {
+  // Runs the probe on Essay.qvdoc: the three exports from the Document editor, then the close of `close_mode`
+  // ("type": a line typed and the window closed within the save delay; "hang": a close flush that never settles).
+  explicit EditorSmoke(const std::string& close_mode) {
     fs::create_directories(ws);
     finish_first_run(session, ws);
     write_essay(ws);
-    const auto [out, status] = run_and_read(session.prefix() + "timeout 180 " QUORVELLA_EDITOR_WINDOW_SMOKE " " +
-                                            pdf.string() + " " + std::to_string(flush_ms) + " 2>/dev/null");
-    EXPECT_EQ(status, 0) << out;
-    const auto at = out.find("QUORVELLA_EDITOR_SMOKE {");
-    if (at == std::string::npos) {
-      ADD_FAILURE() << "no probe result: " << out;
-      return;
-    }
-    const json result = json::parse(out.substr(at + 23, out.find('\n', at) - at - 23));
-    exports = result["exports"];
-    print = result["print"];
+    const json result = editor_probe(session, pdf, close_mode);
+    exports = result.value("exports", json());
+    print = result.value("print", "");
+    typing = result.value("typing", json());
   }
+
+  // The document's text as the editor shows it on the next start, with the same home folder.
+  std::string text_on_next_start() { return editor_probe(session, pdf, "read").value("text", ""); }
 };
 
 // The Document editor's three exports in the real window, under the page's policy: the Word file carries the
 // text, the table and the picture (handed over as its bytes, since the writer may fetch no local file), the web
 // page its title and text, and printing goes through an empty window the page fills (here to a PDF file, without
-// the dialog). At close the window waits for the page's waiting save.
+// the dialog). A line typed just before the window closes is written by the page's own flush at close, and is
+// there on the next start.
 TEST(WindowSmoke, DocumentEditorExportsWordWebPageAndPrintAndWritesAWaitingSaveAtClose) {
-  EditorSmoke smoke(300);
+  EditorSmoke smoke("type");
   EXPECT_EQ(smoke.exports, json({{"docx", "Exported Essay.docx"}, {"html", "Exported Essay.html"}}));
   EXPECT_EQ(smoke.print, "printed");
 
@@ -263,21 +274,25 @@ TEST(WindowSmoke, DocumentEditorExportsWordWebPageAndPrintAndWritesAWaitingSaveA
   for (const auto& text : {"Written in the window", "B3", "Closing line"})
     EXPECT_NE(printed.find(text), std::string::npos) << printed;
 
-  EXPECT_EQ(test::read_file(smoke.ws / "flushed.txt"), "written at close");
-  // The exports beside the document, which opening left as it was; the views write no data file.
+  // Typed, and closed while the save still waited for its delay.
+  EXPECT_EQ(smoke.typing, json({{"typed", true}, {"saved", false}}));
+  const std::string essay = test::read_file(smoke.ws / "Essay.qvdoc");
+  EXPECT_NE(essay.find("Closing line typed before closing"), std::string::npos) << essay;
+  EXPECT_NE(smoke.text_on_next_start().find("Closing line typed before closing"), std::string::npos);
+  // The exports beside the document; the views write no data file.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(smoke.ws))
     if (entry.path().filename() != ".quorvella") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Essay.docx", "Essay.html", "Essay.qvdoc", "dot.png", "flushed.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Essay.docx", "Essay.html", "Essay.qvdoc", "dot.png"}));
   EXPECT_TRUE(!fs::exists(smoke.ws / ".quorvella") || fs::is_empty(smoke.ws / ".quorvella"));
 }
 
-// A save that takes longer than two seconds is cut: the window closes without it.
+// A close flush that never settles is cut: the window still closes and the program ends.
 TEST(WindowSmoke, ClosesWithoutASaveThatHangs) {
-  EditorSmoke smoke(6000);
+  EditorSmoke smoke("hang");
   EXPECT_EQ(smoke.print, "printed");
-  EXPECT_FALSE(fs::exists(smoke.ws / "flushed.txt"));
+  EXPECT_EQ(smoke.typing, nullptr);
 }
 
 // The page's path of pdf.js's worker in the page's build, or nothing when the page reads no PDFs.

@@ -1,6 +1,6 @@
 import { Component, type ReactNode } from 'react';
 import { IconChevronRight } from '../../shared/icons';
-import { errorText } from './formats';
+import { failureText } from '../../shared/failureText';
 
 type Props = { onBack: () => void; children: ReactNode };
 
@@ -9,7 +9,7 @@ export class EditorErrorBoundary extends Component<Props, { fault: string | null
   state = { fault: null as string | null };
 
   static getDerivedStateFromError(error: unknown) {
-    return { fault: errorText(error) || 'unknown error' };
+    return { fault: failureText(error) || 'unknown error' };
   }
 
   componentDidCatch(error: unknown) {

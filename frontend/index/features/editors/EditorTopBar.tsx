@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import { IconChevronRight } from '../../shared/icons';
 import type { SaveState } from './editorProps';
-import { baseName } from './formats';
+import { baseName } from '../../shared/pathParts';
 
 const SAVE_TEXT: Record<SaveState, string> = { loading: '', saving: 'Saving…', dirty: 'Unsaved', saved: 'Saved' };
 

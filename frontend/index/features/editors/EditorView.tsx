@@ -1,6 +1,8 @@
-import { Suspense, lazy, type ComponentType } from 'react';
+import { Suspense, lazy, useEffect, type ComponentType } from 'react';
+import { registerCloseFlush } from '../../shared/bridge';
 import { EditorErrorBoundary } from './EditorErrorBoundary';
 import type { EditorProps } from './editorProps';
+import { flushEditors } from './saveController';
 
 type EditorModule = Promise<{ default: ComponentType<EditorProps> }>;
 
@@ -22,6 +24,8 @@ const EDITOR_BY_EXT: Record<string, ComponentType<EditorProps>> = {
 
 // The editor of a file whose ext is in EDITOR_EXTS, keyed by its path so another file mounts a fresh editor.
 export function EditorView({ node, workspaceDir, onBack }: EditorProps) {
+  // Stays registered after the view goes: a closed editor's last write may still be under way.
+  useEffect(() => registerCloseFlush(flushEditors), []);
   const Editor = EDITOR_BY_EXT[node.ext.toLowerCase()];
   if (!Editor) return null;
   return (

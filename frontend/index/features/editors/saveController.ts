@@ -2,7 +2,7 @@
 // the changes pause. One write per file at a time; a write asked for meanwhile waits and takes the content
 // current when it starts. "Saved" only when the written content is the current one.
 import type { SaveState } from './editorProps';
-import { errorText } from './formats';
+import { failureText } from '../../shared/failureText';
 
 // When closing writes: `changed` once a change has been made since the editor opened (even if saved),
 // `dirty` only when the content differs from what was last written.
@@ -123,7 +123,7 @@ export class SaveController<T> {
         this.setState(this.isDirty ? 'dirty' : 'saved');
       } catch (error) {
         this.setState('dirty');
-        if (!this.closed) this.options.onError(errorText(error));
+        if (!this.closed) this.options.onError(failureText(error));
       }
     };
     const queued = queueWrite(this.options.path, run);
@@ -150,12 +150,3 @@ export class SaveController<T> {
 export async function flushEditors(): Promise<void> {
   await Promise.all([...[...liveControllers].map((controller) => controller.flush()), ...closingWrites]);
 }
-
-declare global {
-  interface Window {
-    __quorvellaFlushEditors?: () => Promise<void>;
-  }
-}
-
-// The window asks for this when it is closing, and closes once it has settled.
-window.__quorvellaFlushEditors = flushEditors;

@@ -6,7 +6,7 @@ import { listen } from '../../shared/bridge';
 import { createActivityLight } from './activityLight';
 import { createInputQueue } from './inputQueue';
 import { skipEmptySelectionRedraws } from './selectionRedraw';
-import { createSessionOutput, type PtyOutput } from './sessionOutput';
+import { createSessionOutput } from './sessionOutput';
 import { TERMINAL_OPTIONS } from './widgetOptions';
 
 // What a session registers with its tab under its key.
@@ -88,10 +88,10 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
 
   (async () => {
     try {
-      const stopOutput = await listen<PtyOutput>('pty-output', ({ payload }) => output.take(payload));
+      const stopOutput = await listen('pty-output', ({ payload }) => output.take(payload));
       if (removed) return stopOutput();
       unsubscribers.push(stopOutput);
-      const stopExit = await listen<number>('pty-exit', ({ payload }) => exitHeard(payload));
+      const stopExit = await listen('pty-exit', ({ payload }) => exitHeard(payload));
       if (removed) return stopExit();
       unsubscribers.push(stopExit);
       const sessionId = await backendApi.ptySpawn();

@@ -1,18 +1,13 @@
 import '../../../../styles/editors.css';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { exportPptx } from '../exporters/exporters';
-import { EditorToast, useToast } from '../EditorToast';
+import { EDITOR_TOAST_MS, EditorToast } from '../EditorToast';
+import { useToast } from '../../../shared/useToast';
 import { EditorTopBar } from '../EditorTopBar';
 import type { EditorProps } from '../editorProps';
-import {
-  baseName,
-  errorText,
-  folderOf,
-  readJsonDoc,
-  writeJsonDoc,
-  type SlideElement,
-  type SlidesFile,
-} from '../formats';
+import { writeJsonDoc, type SlideElement, type SlidesFile } from '../formats';
+import { baseName, folderOf } from '../../../shared/pathParts';
+import { useEditorFile } from '../useEditorFile';
 import { useSaveController } from '../useSaveController';
 import { backendApi } from '../../../shared/backendApi';
 import { openDialog } from '../../../shared/desktop';
@@ -41,6 +36,7 @@ import { SlideStage, type StageEditing } from './SlideStage';
 import { SlideStrip } from './SlideStrip';
 import { SlidesToolbar } from './SlidesToolbar';
 import { useStageScale } from './useStageScale';
+import { failureText } from '../../../shared/failureText';
 
 const SAVE_DELAY_MS = 600;
 const IMAGE_EXTENSIONS = ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp'];
@@ -48,7 +44,7 @@ const IMAGE_EXTENSIONS = ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp'];
 export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   const relPath = node.rel_path;
   const folder = folderOf(relPath);
-  const toast = useToast();
+  const toast = useToast(EDITOR_TOAST_MS);
   const showToast = toast.show;
   const [deck, setDeck] = useState<SlidesFile | null>(null);
   const deckRef = useRef<SlidesFile | null>(null);
@@ -82,24 +78,17 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     [controller],
   );
 
-  useEffect(() => {
-    let open = true;
-    const finish = (loaded: SlidesFile, writable: boolean) => {
-      deckRef.current = loaded;
-      setDeck(loaded);
-      controller.markLoaded(writable);
-    };
-    readJsonDoc(relPath)
-      .then((value) => open && finish(loadDeck(value).deck, true))
-      .catch((error: unknown) => {
-        if (!open) return;
-        finish(loadDeck(null).deck, false);
-        showToast(`Couldn't open ${baseName(relPath)}: ${errorText(error)}. Changes here are not saved.`);
-      });
-    return () => {
-      open = false;
-    };
-  }, [relPath, controller, showToast]);
+  const show = (shown: SlidesFile) => {
+    deckRef.current = shown;
+    setDeck(shown);
+  };
+  useEditorFile({
+    relPath,
+    controller,
+    showToast,
+    loaded: (file) => show(loadDeck(file).deck),
+    unreadable: () => show(loadDeck(null).deck),
+  });
 
   const index = deck ? shownIndex(deck, current) : 0;
   const slide = deck?.slides[index];
@@ -176,7 +165,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
       const [name] = await backendApi.importPaths(folder, [path]);
       add(newImageElement(folder ? `${folder}/${name}` : name));
     } catch (error) {
-      showToast(errorText(error));
+      showToast(failureText(error));
     }
   };
 
@@ -185,7 +174,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     try {
       showToast(`Exported ${baseName(await exportPptx(deckRef.current, relPath))}`);
     } catch (error) {
-      showToast(`Export failed: ${errorText(error)}`);
+      showToast(`Export failed: ${failureText(error)}`);
     }
   };
 

@@ -1,6 +1,7 @@
 // Export of documents to Word and web pages and of decks to PowerPoint, each written next to its source.
 import { backendApi } from '../../../shared/backendApi';
-import { replaceExt, type SlidesFile, type SlideElement } from '../formats';
+import { type SlidesFile, type SlideElement } from '../formats';
+import { replaceExt } from '../../../shared/pathParts';
 import { blobToBase64, imageDataUrl } from './bytes';
 import { embedImages, htmlPage, htmlToText, tablesForWord } from './html';
 
