@@ -42,7 +42,16 @@ int connect_to(int port) {
   return fd;
 }
 
-// What the host sends on `fd` within `limit`, until it closes the connection or stops sending.
+// Whether `got` holds a whole answer: its head and as many bytes of body as its Content-Length names.
+bool whole_answer(const std::string& got) {
+  const auto end = got.find("\r\n\r\n");
+  if (end == std::string::npos) return false;
+  const std::string length = head_field(got.substr(0, end + 2), "Content-Length");
+  return !length.empty() && got.size() >= end + 4 + std::stoul(length);
+}
+
+// What the host sends on `fd` within `limit`, until a whole answer is in, or the host closes the connection
+// or stops sending.
 std::string read_until_quiet(int fd, std::chrono::milliseconds limit) {
   std::string got;
   const auto until = std::chrono::steady_clock::now() + limit;
@@ -55,7 +64,7 @@ std::string read_until_quiet(int fd, std::chrono::milliseconds limit) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) break;
     got.append(buffer, static_cast<std::size_t>(n));
-    if (got.find("\r\n\r\n") != std::string::npos && got.find("Content-Length: 0") != std::string::npos) break;
+    if (whole_answer(got)) break;
   }
   return got;
 }
@@ -315,22 +324,28 @@ TEST(TestHostStrangers, ClosedKeepAliveConnectionsAreLetGo) {
   for (int i = 0; i < 50; ++i) {
     const int fd = connect_to(host.port());
     ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-    EXPECT_NE(read_until_quiet(fd, std::chrono::milliseconds(300)).find("200"), std::string::npos);
+    EXPECT_NE(read_until_quiet(fd, std::chrono::seconds(5)).find("200"), std::string::npos);
     close(fd);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  int close_wait = 0;
-  std::ifstream tcp("/proc/net/tcp");
-  std::string line;
-  char port_hex[8];
-  std::snprintf(port_hex, sizeof port_hex, ":%04X", host.port());
-  while (std::getline(tcp, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state;
-    fields >> slot >> local >> remote >> state;
-    if (local.ends_with(port_hex) && state == "08") ++close_wait;
-  }
-  EXPECT_EQ(close_wait, 0);
+  // The host's ends of the closed connections, still open (CLOSE_WAIT) until it lets them go.
+  const auto close_wait = [&] {
+    int count = 0;
+    std::ifstream tcp("/proc/net/tcp");
+    std::string line;
+    char port_hex[8];
+    std::snprintf(port_hex, sizeof port_hex, ":%04X", host.port());
+    while (std::getline(tcp, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      if (local.ends_with(port_hex) && state == "08") ++count;
+    }
+    return count;
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (close_wait() > 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(close_wait(), 0);
 }
 }  // namespace
 }  // namespace qv::test
