@@ -141,7 +141,7 @@ gboolean wait_for_pdf(gpointer) {
   stage = "typing and closing";
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert(&arguments, "hang", "b", close_mode == "hang");
+  g_variant_dict_insert(&arguments, "hang", "i", close_mode == "hang" ? 1 : 0);
   call_probe(std::string(kHelpers) + kTypeAndClose, g_variant_dict_end(&arguments), typed_done);
   return G_SOURCE_REMOVE;
 }
