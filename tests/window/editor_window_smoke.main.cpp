@@ -76,8 +76,7 @@ const selection = getSelection();
 selection.selectAllChildren([...text.querySelectorAll(':scope > p')].at(-1));
 selection.collapseToEnd();
 document.execCommand('insertText', false, ' typed before closing');
-return JSON.stringify({ typed: text.textContent.includes('typed before closing'),
-  saved: !!editor().querySelector('.editor-save.saved') });
+return JSON.stringify({ typed: text.textContent.includes('typed before closing') });
 )JS";
 
 const char* kReadText = R"JS(

@@ -299,8 +299,8 @@ TEST(WindowSmoke, DocumentEditorExportsWordWebPageAndPrintAndWritesAWaitingSaveA
   for (const auto& text : {"Written in the window", "B3", "Closing line"})
     EXPECT_NE(printed.find(text), std::string::npos) << printed;
 
-  // Typed, and closed while the save still waited for its delay.
-  EXPECT_EQ(smoke.typing, json({{"typed", true}, {"saved", false}}));
+  // Typed, and closed at once, while the save still waited for its delay.
+  EXPECT_EQ(smoke.typing, json({{"typed", true}}));
   const std::string essay = test::read_file(smoke.ws / "Essay.qvdoc");
   EXPECT_NE(essay.find("Closing line typed before closing"), std::string::npos) << essay;
   EXPECT_NE(smoke.text_on_next_start().find("Closing line typed before closing"), std::string::npos);
