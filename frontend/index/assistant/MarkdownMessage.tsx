@@ -5,6 +5,7 @@ import DOMPurify from 'dompurify';
 import { Marked } from 'marked';
 import { useMemo, type MouseEvent } from 'react';
 import { openUrl } from '../shared/desktop';
+import '../shared/markedRules';
 
 const markdown = new Marked({ async: false });
 const FORBIDDEN_TAGS = ['style', 'form', 'input', 'button', 'select', 'textarea'];

@@ -1,6 +1,7 @@
 // The read-only views of a text file: table, rendered Markdown, raw text and highlighted code.
 import { marked } from 'marked';
 import { useMemo } from 'react';
+import '../../shared/markedRules';
 import { highlightCode, lineCount } from './highlight';
 import { handleLinkClick, sanitizeHtml } from './safeHtml';
 import { separatorFor, splitTable } from './tableText';

@@ -1,7 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import hljs from 'highlight.js';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { bodyCaseOf } from './bodyCase';
 import { frameSrc } from './frameSrc';
-import { highlightCode, lineCount } from './highlight';
+import { GUESS_PREFIX_CHARS, HIGHLIGHT_LIMIT_CHARS, highlightCode, lineCount } from './highlight';
 import { openableLink, sanitizeHtml } from './safeHtml';
 import { splitTable } from './tableText';
 
@@ -57,6 +58,22 @@ describe('highlightCode', () => {
     expect(highlightCode('<b>&</b>', 'txt')).not.toMatch(/<b>/);
     expect(highlightCode('const a = "<x>";', 'ts')).toContain('&lt;x&gt;');
     expect(highlightCode('const a = 1;', 'ts')).toContain('hljs-keyword');
+  });
+  afterEach(() => vi.restoreAllMocks());
+  it('shows plain text and logs as they are, and guesses a language on the first part of a text only', () => {
+    const guess = vi.spyOn(hljs, 'highlightAuto');
+    const log = 'Start-Date: <2024> & more\n'.repeat(40000);
+    expect(highlightCode(log, 'log')).toBe(log.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'));
+    expect(highlightCode('if x then y', 'txt')).toBe('if x then y');
+    expect(guess).not.toHaveBeenCalled();
+    const conf = '[section]\nkey = value\n'.repeat(2000);
+    expect(highlightCode(conf, 'conf')).toContain('hljs-');
+    expect(guess).toHaveBeenCalledTimes(1);
+    expect(guess.mock.calls[0][0]).toHaveLength(GUESS_PREFIX_CHARS);
+  });
+  it('shows a text past the limit plain, even with a known language', () => {
+    const big = 'const a = 1;\n'.repeat(HIGHLIGHT_LIMIT_CHARS / 10);
+    expect(highlightCode(big, 'ts')).toBe(big);
   });
   it('numbers one line per line feed, one for an empty text', () => {
     expect([lineCount(''), lineCount('a'), lineCount('a\nb\n')]).toEqual([1, 1, 3]);
