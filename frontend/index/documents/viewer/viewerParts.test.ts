@@ -38,12 +38,13 @@ describe('bodyCaseOf', () => {
 });
 
 describe('splitTable', () => {
-  it('splits CSV at every comma, ignoring quotes, CRLF breaks and empty lines', () => {
-    expect(splitTable('name,note\r\n"Ana","a, b"\n\nBo,\n', ',')).toEqual([
-      ['name', 'note'],
-      ['"Ana"', '"a', ' b"'],
-      ['Bo', ''],
-    ]);
+  it.each([
+    ['quoted commas, CRLF breaks and empty lines', 'name,note\r\n"Doe, Jane","a, b"\n\nBo,\n', [['name', 'note'], ['Doe, Jane', 'a, b'], ['Bo', '']]],
+    ['doubled quotes', 'a,"say ""hi"""\n', [['a', 'say "hi"']]],
+    ['a line break inside quotes', 'a,"two\nlines"\r\nb,c', [['a', 'two\nlines'], ['b', 'c']]],
+    ['a quote inside an unquoted field', 'x"y,z', [['x"y', 'z']]],
+  ])('reads CSV as RFC 4180: %s', (_, text, rows) => {
+    expect(splitTable(text, ',')).toEqual(rows);
   });
   it('splits TSV at every tab only', () => {
     expect(splitTable('a\tb,c\n1\t2', '\t')).toEqual([
