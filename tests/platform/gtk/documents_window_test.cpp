@@ -155,30 +155,41 @@ return JSON.stringify(out);
   EXPECT_EQ(page["after"], page["before"]);
 }
 
-// Every declaration of the page's style sheets, with the custom properties put in, is one WebKit takes: a
-// declaration it drops (as it drops the "text-decoration" shorthand with a thickness) leaves the look to
-// the defaults without a word.
+// Every declaration of the page's own style sheets, with the custom properties of the page's root put in,
+// is one WebKit takes: a declaration it drops (as it drops the "text-decoration" shorthand with a
+// thickness) leaves the look to the defaults without a word. A declaration beside its "-webkit-" twin counts
+// as taken; one that uses a property set only on some element is not judged.
 TEST(DocumentsWindow, WebKitTakesEveryDeclarationOfTheStyleSheets) {
   WindowSession session;
   const fs::path workspace = session.home / "Courses";
   fs::create_directories(workspace);
   finish_first_run(session, workspace);
   json sheets = json::array();
-  for (const auto& entry : fs::directory_iterator(fs::path(QUORVELLA_DIST_DIR) / "assets"))
+  for (const auto& entry : fs::directory_iterator(QUORVELLA_STYLES_DIR))
     if (entry.path().extension() == ".css") sheets.push_back(test::read_file(entry.path()));
   ASSERT_FALSE(sheets.empty());
   const json r = probe(session, session.home / "probe.js", "const sheets = " + sheets.dump() + ";" + R"JS(
 await openTab('documents');
 const root = getComputedStyle(document.documentElement);
+const all = sheets.join('\n');
 const dropped = new Set();
 let checked = 0;
 for (const sheet of sheets) {
   const text = sheet.replace(/\/\*[\s\S]*?\*\//g, '');
-  for (const [, property, value] of text.matchAll(/(?<=[{;\s])([a-z][a-z-]*)\s*:\s*([^;{}]+?)\s*(?=[;}])/g)) {
+  for (const [, property, written] of text.matchAll(/(?<=[{;\s])([a-z][a-z-]*)\s*:\s*([^;{}]+?)\s*(?=[;}])/g)) {
+    const value = written.replace(/\s*!important$/, '');
     if (value.includes('url(')) continue;
-    const filled = value.replace(/var\((--[\w-]+)(?:,\s*([^()]*))?\)/g, (_, name, fallback) => root.getPropertyValue(name).trim() || fallback || '0');
+    let unjudged = false;
+    const filled = value.replace(/var\((--[\w-]+)(?:,\s*([^()]*))?\)/g, (_, name, fallback) => {
+      const set = root.getPropertyValue(name).trim() || fallback;
+      unjudged ||= !set;
+      return set || '0';
+    });
+    if (unjudged) continue;
     checked += 1;
-    if (!CSS.supports(property, filled)) dropped.add(`${property}: ${value}`);
+    if (CSS.supports(property, filled)) continue;
+    if (all.includes(`-webkit-${property}: ${written};`) && CSS.supports(`-webkit-${property}`, filled)) continue;
+    dropped.add(`${property}: ${written}`);
   }
 }
 return JSON.stringify({ checked, dropped: [...dropped] });

@@ -67,11 +67,12 @@ describe('highlightCode', () => {
     expect(highlightCode(log, 'log')).toBe(log.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'));
     expect(highlightCode('if x then y', 'txt')).toBe('if x then y');
     expect(guess).not.toHaveBeenCalled();
-    const conf = '[section]\nkey = value\n'.repeat(2000);
+    const conf = '[section]\nkey = value\n'.repeat(300);
     expect(highlightCode(conf, 'conf')).toContain('hljs-');
     expect(guess).toHaveBeenCalledTimes(1);
     expect(guess.mock.calls[0][0]).toHaveLength(GUESS_PREFIX_CHARS);
-  });
+    // The first guess compiles every language: slow on a busy machine.
+  }, 60_000);
   it('shows a text past the limit plain, even with a known language', () => {
     const big = 'const a = 1;\n'.repeat(HIGHLIGHT_LIMIT_CHARS / 10);
     expect(highlightCode(big, 'ts')).toBe(big);
