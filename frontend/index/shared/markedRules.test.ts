@@ -1,6 +1,7 @@
 import { Marked } from 'marked';
 import { describe, expect, it } from 'vitest';
 
+// The library's own output is taken before the rules are installed: nothing here imports them statically.
 // Texts that reach every wrapped rule where its quick answer and the original could part: links with and
 // without parentheses, code and brackets in labels, setext headings beside each line that stops them, and
 // the block kinds guarded by how they begin.
@@ -24,5 +25,25 @@ describe('marked rules made fast', () => {
     options.forEach((option, i) => {
       TEXTS.forEach((text, j) => expect(new Marked(option).parse(text, { async: false }), text).toBe(before[i][j]));
     });
+  });
+});
+
+// Sections begin only where a heading ends everything open before it.
+const SECTIONED = [
+  'intro [later]\n\n# One\n\ntext\n\n## Two\n- a\n\n- b\n\n### Three\n\n[later]: /url\n',
+  '```\n\n# not a heading\n\n```\n\n# Heading\n\n~~~~\n\n# inside\n~~~\n\n# still inside\n~~~~\n',
+  '<!--\n\n# in a comment\n\n-->\n\n# After\n\n<pre>\n\n# in pre\n\n</pre>\n\n#no space\n\n    # indented\n',
+  '> quote\n\n# H\nline\n# H2 right after a line\n\n| a |\n|---|\n\n# H3\r\n\r\n# H4\r\n',
+];
+
+describe('markdown lexed by sections', () => {
+  it('cuts only before a heading after a blank line, outside fences and raw blocks', async () => {
+    const { sectionStarts } = await import('./markdownSections');
+    expect(SECTIONED.map((text) => sectionStarts(text.replace(/\r\n/g, '\n')).length)).toEqual([4, 2, 2, 4]);
+  });
+  it('renders every text as the whole text renders', async () => {
+    const before = SECTIONED.map((text) => new Marked().parse(text, { async: false }));
+    const { markdownToHtml } = await import('./markdownSections');
+    SECTIONED.forEach((text, i) => expect(markdownToHtml(text), text).toBe(before[i]));
   });
 });

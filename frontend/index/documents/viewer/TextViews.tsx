@@ -1,7 +1,6 @@
 // The read-only views of a text file: table, rendered Markdown, raw text and highlighted code.
-import { marked } from 'marked';
 import { useMemo } from 'react';
-import '../../shared/markedRules';
+import { markdownToHtml } from '../../shared/markdownSections';
 import { highlightCode, lineCount } from './highlight';
 import { handleLinkClick, sanitizeHtml } from './safeHtml';
 import { separatorFor, splitTable } from './tableText';
@@ -36,7 +35,7 @@ export function CsvTable({ text, ext }: { text: string; ext: string }) {
 }
 
 export function MarkdownView({ text }: { text: string }) {
-  const html = useMemo(() => sanitizeHtml(marked.parse(text, { async: false })), [text]);
+  const html = useMemo(() => sanitizeHtml(markdownToHtml(text)), [text]);
   return <div className="doc-view md-view" onClick={handleLinkClick} dangerouslySetInnerHTML={{ __html: html }} />;
 }
 
