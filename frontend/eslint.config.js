@@ -1,41 +1,35 @@
-// The direction of imports (shared → views → app) and the rules of hooks.
+// The direction of imports between the page's tiers and the rules of hooks.
 import { readdirSync } from 'node:fs';
 import { createTypeScriptImportResolver } from 'eslint-import-resolver-typescript';
 import importX from 'eslint-plugin-import-x';
 import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
 
-// Every folder of index/ is a view, except the shared code and the app's frame.
-const views = readdirSync(new URL('./index', import.meta.url), { withFileTypes: true })
-  .filter((entry) => entry.isDirectory() && entry.name !== 'shared' && entry.name !== 'frame')
-  .map((entry) => entry.name);
+// The page's tiers, top to bottom: app → pages → features → shared. A tier imports only the tiers below it, and
+// no page imports another page, no feature another feature.
+const foldersOf = (tier) =>
+  readdirSync(new URL(`./index/${tier}`, import.meta.url), { withFileTypes: true })
+    .filter((entry) => entry.isDirectory())
+    .map((entry) => entry.name);
 
-// The few modules of other views a view may import, relative to index/.
-const viewImports = {
-  arcade: ['./skins'],
-  documents: ['./editors'],
-  study: ['./terminal/ClaudeCodeHelp.tsx'],
-  terminal: ['./assistant/FreeAiPanel.tsx'],
-  wizard: ['./assistant/ModelList.tsx', './assistant/useAiKeys.ts'],
-};
-
-// The lazily loaded editor modules, outside index/, use the shared code and the editors' own.
-const editorModules = ['DocEditor', 'SlidesEditor', 'GraphEditor', 'exporters'];
+const siblingZones = (tier, what) =>
+  foldersOf(tier).map((folder) => ({
+    target: `./index/${tier}/${folder}`,
+    from: `./index/${tier}`,
+    except: [`./${folder}`],
+    message: `a ${what} imports no other ${what}`,
+  }));
 
 const importZones = [
-  { target: './index/shared', from: './index', except: ['./shared'], message: 'shared code imports no view or app code' },
-  ...views.map((view) => ({
-    target: `./index/${view}`,
-    from: './index',
-    except: ['./shared', `./${view}`, './configContext.tsx', ...(viewImports[view] ?? [])],
-    message: 'a view imports only itself, shared code, the settings context and the modules listed for it',
-  })),
-  ...editorModules.map((folder) => ({
-    target: `./${folder}`,
-    from: './index',
-    except: ['./shared', './editors'],
-    message: 'an editor module imports only shared code and the editors\' own',
-  })),
+  {
+    target: './index/shared',
+    from: ['./index/app', './index/pages', './index/features'],
+    message: 'shared code imports nothing above it',
+  },
+  { target: './index/features', from: ['./index/app', './index/pages'], message: 'a feature imports no page or app code' },
+  { target: './index/pages', from: './index/app', message: 'a page imports no app code' },
+  ...siblingZones('pages', 'page'),
+  ...siblingZones('features', 'feature'),
 ];
 
 export default tseslint.config(

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own: base -> core -> platform/linux ->
-# areas -> host -> app -> the shells (platform/gtk, testhost). Tests keep the layer of what they test.
+# areas -> host -> app -> the shells (window, testhost). Tests keep the layer of what they test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +19,7 @@ declare -A allowed=(
   [updater]="$lower updater"
   [host]="$lower host"
   [app]="$lower $areas host app"
-  [platform/gtk]="$lower $areas host app platform/gtk"
+  [window]="$lower $areas host app window"
   [testhost]="$lower $areas host app testhost"
   [tools]="tools"
   [support]="$lower ai support"
@@ -28,7 +28,6 @@ declare -A allowed=(
 layer_of() {  # sets `layer` to the folder key of a path below src/ or tests/, or of an include path
   case "$1" in
     platform/linux/*) layer=platform/linux ;;
-    platform/gtk/*) layer=platform/gtk ;;
     *) layer=${1%%/*} ;;
   esac
 }

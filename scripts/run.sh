@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default
 ninja -C build quorvella
-exec build/src/platform/gtk/quorvella
+exec build/src/window/quorvella

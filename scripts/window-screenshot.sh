@@ -32,7 +32,7 @@ xvfb=$!
 sleep 1
 env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
   XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$run" DISPLAY="$display" GTK_A11Y=none \
-  setsid dbus-run-session -- "$build/src/platform/gtk/quorvella" &
+  setsid dbus-run-session -- "$build/src/window/quorvella" &
 app=$!
 sleep "$wait_s"
 kill -0 "$app" 2>/dev/null || { echo "quorvella ended early" >&2; exit 1; }

@@ -1,9 +1,9 @@
 // One editor alone, on a file that the bench's server answers for read_text_file; `?ext=` names the editor.
 import { createRoot } from 'react-dom/client';
 import '../../frontend/styles/index.css';
-import { DocEditor } from '../../frontend/DocEditor/DocEditor';
-import { GraphEditor } from '../../frontend/GraphEditor/GraphEditor';
-import { SlidesEditor } from '../../frontend/SlidesEditor/SlidesEditor';
+import { DocEditor } from '../../frontend/index/features/editors/DocEditor/DocEditor';
+import { GraphEditor } from '../../frontend/index/features/editors/GraphEditor/GraphEditor';
+import { SlidesEditor } from '../../frontend/index/features/editors/SlidesEditor/SlidesEditor';
 
 const editors = { qvdoc: DocEditor, qvgraph: GraphEditor, qvslides: SlidesEditor };
 const ext = new URLSearchParams(location.search).get('ext') as keyof typeof editors;

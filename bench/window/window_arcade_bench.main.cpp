@@ -12,8 +12,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/gtk/gtk.run.hpp"
-#include "platform/gtk/shell_context.hpp"
+#include "window/gtk.run.hpp"
+#include "window/shell_context.hpp"
 
 namespace {
 std::string script, game;

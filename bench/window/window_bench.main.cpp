@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gtk/gtk.run.hpp"
-#include "platform/gtk/shell_context.hpp"
+#include "window/gtk.run.hpp"
+#include "window/shell_context.hpp"
 #include "process_age.hpp"
 
 namespace {

@@ -4,7 +4,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { findSkin } from '../index/skins/skins';
+import { findSkin } from '../index/shared/skins/skins';
 import { appVersion, openPage, startHost, testBed } from './harness';
 
 const WORKSPACE = '/var/tmp/quorvella-arcade-e2e/Classes';

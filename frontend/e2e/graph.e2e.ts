@@ -3,7 +3,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSy
 import { join } from 'node:path';
 import { describe, expect, test, vi } from 'vitest';
 import type { Page } from 'playwright-core';
-import { newGraph } from '../index/editors/formats';
+import { newGraph } from '../index/features/editors/formats';
 import { appVersion, openPage, startHost, testBed } from './harness';
 
 // The machine may be busy: give answers that follow events room to arrive, and each test its own minutes.

@@ -2,7 +2,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { join, resolve } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, test } from 'vitest';
-import { StudyPrompt } from '../index/study/studyPrompt';
+import { StudyPrompt } from '../index/pages/study/studyPrompt';
 import { appVersion, openPage, startHost, testBed } from './harness';
 
 const fakes = resolve(__dirname, '../../tests/fakes');

@@ -17,7 +17,7 @@
 #include "core/app.hpp"
 #include "core/event_names.hpp"
 #include "files/change_throttle.hpp"
-#include "platform/linux/inotify_tree.hpp"
+#include "platform/linux/tree_watch.hpp"
 
 namespace qv {
 namespace {

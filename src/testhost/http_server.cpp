@@ -13,13 +13,14 @@
 #include "core/app.hpp"
 #include "host/app_protocol.hpp"
 #include "host/asset_table.hpp"
+#include "host/file_body.hpp"
 #include "host/file_scope.hpp"
 #include "host/ipc_protocol.hpp"
 #include "host/local_file.hpp"
 #include "host/manifest.hpp"
+#include "host/page_request_router.hpp"
 #include "host/page_scripts.hpp"
 #include "host/shell_services.hpp"
-#include "host/soup_file_body.hpp"
 
 namespace qv::testhost {
 namespace {

@@ -12,7 +12,7 @@
 #include "base/json_writer.hpp"
 #include "config/config_state.hpp"
 #include "files/file_commands.hpp"
-#include "platform/linux/inotify_tree.hpp"
+#include "platform/linux/tree_watch.hpp"
 #include "support/recording_channel.hpp"
 #include "support/temp_dir.hpp"
 

@@ -4,10 +4,10 @@ import '../../styles/index.css';
 import { getDocument, PDFWorker } from 'pdfjs-dist';
 import workerUrl from 'pdfjs-dist/build/pdf.worker.min.mjs?url';
 import { createRoot } from 'react-dom/client';
-import { AiChat } from '../../index/assistant/AiChat';
-import { buildContext } from '../../index/assistant/buildContext';
-import type { ChatScope } from '../../index/assistant/chatScope';
-import { TEXT_CACHE } from '../../index/assistant/textCache';
+import { AiChat } from '../../index/features/assistant/AiChat';
+import { buildContext } from '../../index/features/assistant/buildContext';
+import type { ChatScope } from '../../index/features/assistant/chatScope';
+import { TEXT_CACHE } from '../../index/features/assistant/textCache';
 import { backendApi, type FileEntry } from '../../index/shared/backendApi';
 import { installBridge, listen } from '../../index/shared/bridge';
 
@@ -62,7 +62,7 @@ const bench = {
 (window as unknown as { bench: typeof bench }).bench = bench;
 
 installBridge();
-void listen<{ delta: string }>('ai-chunk', ({ payload }) => {
+void listen('ai-chunk', ({ payload }) => {
   plain.append(payload.delta);
   const now = performance.now();
   marks.plainLength += payload.delta.length;

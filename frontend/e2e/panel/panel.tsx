@@ -3,8 +3,8 @@
 import '../../styles/index.css';
 import { StrictMode, useState } from 'react';
 import { createRoot } from 'react-dom/client';
-import { FreeAiPanel } from '../../index/assistant/FreeAiPanel';
-import { ConfigProvider } from '../../index/configContext';
+import { FreeAiPanel } from '../../index/features/assistant/FreeAiPanel';
+import { ConfigProvider } from '../../index/shared/configContext';
 import { installBridge } from '../../index/shared/bridge';
 
 function PanelPage() {

@@ -1,0 +1,40 @@
+import { useEffect, useRef } from 'react';
+import { startArtMotion, type ArtMotion } from './artMotion';
+import { MastheadGlobe } from './MastheadGlobe';
+import { MastheadStar } from './MastheadStar';
+import { useWindowActive } from './useWindowActive';
+
+// Decoration behind the shell, placed by the style sheet. The globe and the stars move while the window is the
+// active one and hold still while it is not.
+export function BackgroundArt() {
+  const active = useWindowActive();
+  const art = useRef<HTMLDivElement>(null);
+  const motion = useRef<ArtMotion | null>(null);
+  useEffect(() => {
+    const root = art.current!;
+    const started = startArtMotion(root.querySelector<SVGElement>('.bg-globe')!, [...root.querySelectorAll<SVGElement>('.bg-star')]);
+    motion.current = started;
+    return () => {
+      started.stop();
+      motion.current = null;
+    };
+  }, []);
+  useEffect(() => motion.current?.run(active), [active]);
+  return (
+    <div ref={art} className="bg-art" aria-hidden="true">
+      <div className="bg-grid" />
+      <div className="bg-wash bg-wash-blue" />
+      <div className="bg-wash bg-wash-red" />
+      <div className="bg-halftone bg-halftone-blue" />
+      <div className="bg-halftone bg-halftone-red" />
+      <MastheadGlobe className="bg-globe" />
+      <MastheadStar size={26} className="bg-star bg-star-1" />
+      <MastheadStar size={16} className="bg-star bg-star-2" />
+      <MastheadStar size={20} className="bg-star bg-star-3" />
+    </div>
+  );
+}
+
+export function FilmGrain() {
+  return <div className="bg-grain" aria-hidden="true" />;
+}

@@ -1,0 +1,6 @@
+import '../../styles/index.css';
+import { renderApp } from './renderApp';
+import { installBridge } from '../shared/bridge';
+
+installBridge();
+renderApp();

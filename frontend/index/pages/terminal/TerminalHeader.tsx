@@ -1,0 +1,35 @@
+import { IconDownload, IconPlay, IconSparkles } from '../../shared/icons';
+
+export type TerminalHeaderProps = {
+  live: boolean;
+  onSwitch: () => void;
+  onHelp: () => void;
+  onTryClaude: () => void;
+};
+
+export function TerminalHeader({ live, onSwitch, onHelp, onTryClaude }: TerminalHeaderProps) {
+  return (
+    <header className="agents-header">
+      <div className="agents-avatar">
+        <IconSparkles size={17} />
+      </div>
+      <div className="agents-heading">
+        <div className="agents-title">Terminal</div>
+        <div className="agents-sub">
+          <span className={live ? 'status-dot live' : 'status-dot'} /> running in your folder
+        </div>
+      </div>
+      <div className="agents-chips">
+        <button type="button" className="chip" onClick={onSwitch}>
+          <IconSparkles size={13} /> Switch to free AI
+        </button>
+        <button type="button" className="chip" onClick={onHelp}>
+          <IconDownload size={13} /> How to get Claude Code
+        </button>
+        <button type="button" className="chip" onClick={onTryClaude}>
+          <IconPlay size={13} /> Try Claude Code
+        </button>
+      </div>
+    </header>
+  );
+}

@@ -1,3 +1,0 @@
-#include "platform/gtk/gtk.run.hpp"
-
-int main(int argc, char** argv) { qv::platform::app_entry(argc, argv); }
