@@ -37,9 +37,9 @@ const card = (dash: Locator, title: string) => dash.locator(`.card[aria-label="$
 const barRows = async (body: Locator) =>
   body.locator('.bar-row').evaluateAll((rows) =>
     rows.map((row) => [
-      row.querySelector('.bar-label')!.textContent,
-      (row.querySelector('.bar-fill') as HTMLElement).style.width,
-      row.querySelector('.bar-value')!.textContent,
+      row.querySelector('.bar-row-label')!.textContent,
+      (row.querySelector('.bar-row-fill') as HTMLElement).style.width,
+      row.querySelector('.bar-row-value')!.textContent,
     ]),
   );
 

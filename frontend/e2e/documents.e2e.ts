@@ -99,6 +99,21 @@ describe('browsing', () => {
     expect(await docs(page).locator('.stat-note').nth(3).textContent()).toBe('5 items');
     const typeRows = docs(page).locator('.card', { hasText: 'File types' }).locator('.bar-row-label');
     expect(await typeRows.allTextContents()).toEqual(['Markdown', 'PDF', 'Word', 'OTHER', 'TXT', 'Other']);
+    // The largest type's bar is drawn, in its type's colour (the style sheet styles the chart's classes).
+    const largestFill = await docs(page)
+      .locator('.card', { hasText: 'File types' })
+      .locator('.bar-row-fill')
+      .first()
+      .evaluate((fill) => {
+        const probe = document.createElement('span');
+        probe.style.color = 'var(--accent)';
+        document.body.append(probe);
+        const accent = getComputedStyle(probe).color;
+        probe.remove();
+        return { width: fill.getBoundingClientRect().width, colour: getComputedStyle(fill).backgroundColor, accent };
+      });
+    expect(largestFill.width).toBeGreaterThan(0);
+    expect(largestFill.colour).toBe(largestFill.accent);
 
     await tile(page, 'CHEM 110').click();
     await tile(page, 'Week 2').click();
@@ -238,6 +253,12 @@ describe('creating, renaming, recycling', () => {
     await dialog.locator('input').fill('todo.md');
     await dialog.locator('input').press('Enter');
     await tile(page, 'todo.md').waitFor(POLL);
+    // A hidden name is made and said to be left out of the listing.
+    await newItem(page, 'Text file…');
+    await dialog.locator('input').fill('.env');
+    await dialog.locator('input').press('Enter');
+    await toast(page).filter({ hasText: '“.env” is there, but names starting with “.” are not listed' }).waitFor(POLL);
+    expect(onDisk('.env')).toBe('');
 
     // A name taken by a folder: the command's error as a toast.
     await newItem(page, 'New folder');
@@ -510,6 +531,31 @@ describe('the viewer', () => {
     await openFile(page, 'notes.md');
     await docs(page).getByRole('button', { name: 'Edit' }).click();
     expect(await area.getAttribute('spellcheck')).toBe('true');
+  });
+
+  test('a file changed from outside: the view reloads; with edits under way the save is refused and both are kept', async () => {
+    const page = await openDocuments({ 'run.log': 'one' });
+    await openFile(page, 'run.log');
+    await docs(page).locator('.code-view', { hasText: 'one' }).waitFor(POLL);
+    write('run.log', 'one\nadded outside');
+    await docs(page).locator('.code-view', { hasText: 'added outside' }).waitFor(POLL);
+    expect(await docs(page).locator('.code-gutter').textContent()).toBe('1\n2');
+
+    await docs(page).getByRole('button', { name: 'Edit' }).click();
+    const area = docs(page).locator('textarea.text-editor');
+    await area.fill('my edit');
+    write('run.log', 'changed again outside');
+    await docs(page).getByRole('button', { name: 'Save' }).click();
+    await docs(page).locator('.viewer-conflict').waitFor(POLL);
+    expect(onDisk('run.log')).toBe('changed again outside');
+    expect(await area.inputValue()).toBe('my edit');
+    // Saving again is refused as well, until the view is reloaded.
+    await docs(page).getByRole('button', { name: 'Save' }).click();
+    await docs(page).getByRole('button', { name: 'Save' }).waitFor({ state: 'attached' });
+    expect(onDisk('run.log')).toBe('changed again outside');
+    await docs(page).getByRole('button', { name: 'Reload' }).click();
+    await docs(page).locator('.code-view', { hasText: 'changed again outside' }).waitFor(POLL);
+    expect(await area.count()).toBe(0);
   });
 
   test('bad input: a damaged workbook, a mislabelled document, a file too large to convert or read', async () => {

@@ -10,9 +10,11 @@
 namespace qv {
 // The workspace folder held open for one command. Every path from the page is opened beneath it by the
 // kernel (openat2 with RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS), so a folder or link swapped in while the
-// command runs can never take it outside: links that stay inside are followed, a relative link that climbs
-// out and every absolute link answer "path escapes workspace". Commands then act on the held parent folder
-// and the final name, never on a path string.
+// command runs can never take it outside: links that stay inside are followed, a link that leads out
+// answers "path escapes workspace". The kernel refuses every absolute link beneath; a path it refuses is
+// walked again one component at a time from the held folder, and an absolute link to a place below the
+// workspace's path is followed there. Commands then act on the held parent folder and the final name,
+// never on a path string.
 class WorkspaceDir {
  public:
   // Opens `root` (links followed); fails with the OS error text.

@@ -34,6 +34,12 @@ class WorkspaceGate : public ::testing::Test {
     fs::create_symlink("../Course/missing.txt", ws / "dangling_out_rel");
     fs::create_symlink("fresh.txt", ws / "dangling_in");
     fs::create_symlink(ws / "a.txt", ws / "absolute_inside");
+    fs::create_directory_symlink(ws / "Week 1", ws / "absolute_folder");
+    fs::create_directory_symlink(ws, ws / "absolute_root");
+    fs::create_symlink(ws / "Week 1" / ".." / ".." / "Course" / "secret.txt", ws / "absolute_climbs_out");
+    fs::create_symlink(ws / "out_file_link", ws / "absolute_to_out_link");
+    fs::create_symlink(ws / "absolute_loop", ws / "absolute_loop");
+    fs::create_directory_symlink("../..", ws / "Week 1" / "up_twice");
     fs::create_symlink("loop_b", ws / "loop_a");
     fs::create_symlink("loop_a", ws / "loop_b");
     auto opened = WorkspaceDir::open(ws.string());
@@ -86,7 +92,19 @@ TEST_F(WorkspaceGate, OpensExistingEntriesBeneathTheWorkspaceOnly) {
       {"out_file_link", kEscapes},
       {"dangling_out", kEscapes},
       {"dangling_out_rel", kEscapes},
-      {"absolute_inside", kEscapes},  // the kernel refuses every absolute link beneath
+      {"absolute_inside", "=/a.txt"},
+      {"absolute_folder/notes.txt", "=/Week 1/notes.txt"},
+      {"absolute_folder/up/a.txt", "=/a.txt"},
+      {"absolute_folder/a_link", "=/a.txt"},
+      {"absolute_root/absolute_folder", "=/Week 1"},
+      {"absolute_root", "="},
+      {"absolute_folder/up_twice", kEscapes},
+      {"absolute_folder/up_twice/Course/secret.txt", kEscapes},
+      {"absolute_climbs_out", kEscapes},
+      {"absolute_to_out_link", kEscapes},
+      {"absolute_folder/missing.txt", kMissing},
+      {"absolute_inside/x", "Not a directory (os error 20)"},
+      {"absolute_loop", kLoop},
       {"missing.txt", kMissing},
       {"dangling_in", kMissing},
       {"loop_a", kLoop},
@@ -115,7 +133,13 @@ TEST_F(WorkspaceGate, FindsTheParentOfANewEntryAndWhereAWriteLands) {
       {"out_file_link", "=/out_file_link", kEscapes},
       {"dangling_out", "=/dangling_out", kEscapes},
       {"dangling_out_rel", "=/dangling_out_rel", kEscapes},
-      {"absolute_inside", "=/absolute_inside", kEscapes},
+      {"absolute_inside", "=/absolute_inside", "=/a.txt"},
+      {"absolute_folder/new.txt", "=/Week 1/new.txt", "=/Week 1/new.txt"},
+      {"absolute_folder/a_link", "=/Week 1/a_link", "=/a.txt"},
+      {"absolute_root", "=/absolute_root", "target is a folder"},
+      {"absolute_climbs_out", "=/absolute_climbs_out", kEscapes},
+      {"absolute_to_out_link", "=/absolute_to_out_link", kEscapes},
+      {"absolute_loop", "=/absolute_loop", kLoop},
       {"loop_a", "=/loop_a", kLoop},
       {"missing/new.txt", kMissing, kMissing},
       {"", kEscapes, kEscapes},
@@ -141,6 +165,9 @@ TEST_F(WorkspaceGate, ExistingEntriesAreFoundByTheirRealParentAndName) {
       {ws.string() + "/", "invalid path"},
       {"Week 1/up", "invalid path"},
       {"out_link", kEscapes},
+      {"absolute_inside", "=/a.txt"},
+      {"absolute_folder/notes.txt", "=/Week 1/notes.txt"},
+      {"absolute_root", "invalid path"},
       {"missing", kMissing},
   };
   for (const auto& c : cases) {

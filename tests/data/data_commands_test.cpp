@@ -134,7 +134,7 @@ TEST_F(DataCommands, WhatIsNotARegularFileIsRefused) {
 }
 
 // Links at a data file's name, or at the data folder itself, count as in the rest of the workspace: one
-// whose target lies inside is read and written through (the link stays), one that leads out is refused
+// whose target (relative or absolute) lies inside is read and written through (the link stays), one that leads out is refused
 // with nothing read or written.
 TEST_F(DataCommands, LinksAreFollowedOnlyWhileTheyStayInsideTheWorkspace) {
   const std::string escapes = "path escapes workspace";
@@ -149,6 +149,9 @@ TEST_F(DataCommands, LinksAreFollowedOnlyWhileTheyStayInsideTheWorkspace) {
   const std::vector<Case> cases = {
       {"a link to a file inside",
        [&] { test::write_file(synced / "calendar.json", "[\"synced\"]"); fs::create_symlink("../Synced/calendar.json", data("calendar.json")); },
+       json::array({"synced"}), "", synced / "calendar.json"},
+      {"an absolute link to a file inside",
+       [&] { test::write_file(synced / "calendar.json", "[\"synced\"]"); fs::create_symlink(synced / "calendar.json", data("calendar.json")); },
        json::array({"synced"}), "", synced / "calendar.json"},
       {"a dangling link inside",
        [&] { fs::create_symlink("../Synced/calendar.json", data("calendar.json")); }, json::array(), "",

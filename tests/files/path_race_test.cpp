@@ -1,6 +1,7 @@
 // Every file command, 10,000 times each, while another thread keeps swapping a folder of the
 // workspace with a link that leads outside it (renameat2 RENAME_EXCHANGE), as a sync client or a command in
-// the terminal may. Whatever the timing, nothing outside may be read, made, changed, renamed or trashed.
+// the terminal may; the link is relative and then absolute (the gate walks a path with an absolute link by
+// hand). Whatever the timing, nothing outside may be read, made, changed, renamed or trashed.
 // A process of its own: the home folder and its Trash lie on the same memory file system as the workspace,
 // set before GLib first reads them.
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "file_command_fixture.hpp"
 #include "support/name_swapper.hpp"
@@ -89,7 +91,7 @@ const std::vector<RaceCase>& race_cases() {
   return cases;
 }
 
-class PathRace : public ::testing::TestWithParam<RaceCase> {
+class PathRace : public ::testing::TestWithParam<std::tuple<RaceCase, bool>> {
  protected:
   PathRace() : base(race_base() / ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
     fs::create_directories(base);
@@ -105,7 +107,7 @@ class PathRace : public ::testing::TestWithParam<RaceCase> {
 };
 
 TEST_P(PathRace, NothingOutsideIsTouchedWhileAFolderAndALinkAreSwapped) {
-  const RaceCase& c = GetParam();
+  const auto& [c, absolute_link] = GetParam();
   test::FileCommandFixture files(base);
   const fs::path outside = base / "outside";
   fs::create_directories(files.ws / "dir");
@@ -114,7 +116,7 @@ TEST_P(PathRace, NothingOutsideIsTouchedWhileAFolderAndALinkAreSwapped) {
   test::write_file(outside / "f.txt", "outside");
   if (c.arrange) c.arrange(files.ws / "dir", outside);
   const long outside_entries = count_named(outside, [](const auto&) { return true; });
-  fs::create_directory_symlink("../outside", files.ws / "link");
+  fs::create_directory_symlink(absolute_link ? outside : fs::path("../outside"), files.ws / "link");
 
   long answered_outside = 0, succeeded = 0;
   long swaps = 0;
@@ -140,8 +142,11 @@ TEST_P(PathRace, NothingOutsideIsTouchedWhileAFolderAndALinkAreSwapped) {
   RecordProperty("succeeded", std::to_string(succeeded));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFileCommand, PathRace, ::testing::ValuesIn(race_cases()),
-                         [](const auto& info) { return std::string(info.param.command); });
+INSTANTIATE_TEST_SUITE_P(EveryFileCommand, PathRace, ::testing::Combine(::testing::ValuesIn(race_cases()), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).command) +
+                                  (std::get<1>(info.param) ? "_absolute_link" : "_relative_link");
+                         });
 
 }  // namespace
 }  // namespace qv

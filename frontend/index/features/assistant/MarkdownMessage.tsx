@@ -5,6 +5,7 @@ import { Marked } from 'marked';
 import { useMemo, type MouseEvent } from 'react';
 import { openUrl } from '../../shared/desktop';
 import { sanitizeHtml } from '../../shared/renderedHtml';
+import '../../shared/markedRules';
 
 const markdown = new Marked({ async: false });
 const WEB_ADDRESS = /^https?:\/\//i;

@@ -76,13 +76,13 @@ export function CalendarTab() {
           <p className="panel-subtitle">Assignments, exams, and everything due</p>
         </div>
         <div className="cal-controls">
-          <button type="button" className="btn" aria-label="Previous month" onClick={() => setCursor(previousMonth)}>
+          <button type="button" className="btn cal-step" aria-label="Previous month" onClick={() => setCursor(previousMonth)}>
             ←
           </button>
           <button type="button" className="btn" onClick={() => setCursor(new Date())}>
             Today
           </button>
-          <button type="button" className="btn" aria-label="Next month" onClick={() => setCursor(nextMonth)}>
+          <button type="button" className="btn cal-step" aria-label="Next month" onClick={() => setCursor(nextMonth)}>
             →
           </button>
           <button type="button" className="btn primary" onClick={() => setFormOpen((open) => !open)}>

@@ -6,13 +6,13 @@ export function BarRows({ rows, colorOf }: { rows: CountRow[]; colorOf: (label: 
     <div className="bar-chart">
       {rows.map((row) => (
         <div key={row.label} className="bar-row">
-          <span className="bar-label" title={row.label}>
+          <span className="bar-row-label" title={row.label}>
             {row.label}
           </span>
-          <span className="bar-track">
-            <span className="bar-fill" style={{ width: `${row.percent}%`, backgroundColor: colorOf(row.label) }} />
+          <span className="bar-row-track">
+            <span className="bar-row-fill" style={{ width: `${row.percent}%`, backgroundColor: colorOf(row.label) }} />
           </span>
-          <span className="bar-value">{row.count}</span>
+          <span className="bar-row-value">{row.count}</span>
         </div>
       ))}
     </div>

@@ -44,7 +44,9 @@ export const FolderTile = memo(function FolderTile({
           <FolderIcon size={44} style={{ color: fallback.color }} />
         )}
       </span>
-      <span className="doc-tile-name">{folder.name}</span>
+      <span className="doc-tile-name" title={folder.name}>
+        {folder.name}
+      </span>
       <span className="doc-tile-sub">{childCountLine(folder)}</span>
     </button>
   );
@@ -92,7 +94,10 @@ function fileTiles(files: readonly FileEntry[], templates: ReadonlyMap<string, H
     const pop = popIn(index, FILE_POP_STEP, popping);
     tile.className = `doc-tile doc-tile-small${pop.className}`;
     if (pop.style) tile.style.animationDelay = String(pop.style.animationDelay);
-    tile.lastChild!.textContent = file.name;
+    const name = tile.lastChild as HTMLElement;
+    name.textContent = file.name;
+    // A name cut short by the tile's width is read whole in the tooltip.
+    name.title = file.name;
     tiles.push(tile);
     fileOf.set(tile, file);
   });

@@ -105,10 +105,13 @@ export function DocumentsTab() {
   const files = useMemo(() => shown.filter((entry) => !entry.is_dir), [shown]);
   const stats = useMemo(() => overviewStats(shown, folders), [shown, folders]);
 
-  const run = async (command: () => Promise<unknown>) => {
+  // `made` names the entry the command makes or renames: a name the listing hides is said so, or the entry
+  // would seem lost.
+  const run = async (command: () => Promise<unknown>, made?: string) => {
     try {
       await command();
       await reloadTree();
+      if (made?.startsWith('.')) show(`“${made}” is there, but names starting with “.” are not listed`);
     } catch (error) {
       showError(error);
     }
@@ -175,16 +178,16 @@ export function DocumentsTab() {
     if (action === 'open') open(entry);
     else if (action === 'rename') setPrompt({ kind: 'rename', entry });
     else if (action === 'icon') setIconFolder(entry);
-    else if (action === 'external') openPath(joinPath(workspaceDir, entry.rel_path)).catch(() => {});
+    else if (action === 'external') openPath(joinPath(workspaceDir, entry.rel_path)).catch(showError);
     else void moveToRecycleBin(entry);
   };
 
   const submitPrompt = (current: Prompt, name: string) => {
     setPrompt(null);
     const parent = currentFolderRel;
-    if (current.kind === 'newfolder') void run(() => backendApi.createDir(parent, name));
-    else if (current.kind === 'newfile') void run(() => backendApi.createTextFile(parent, name));
-    else void run(() => backendApi.renameEntry(current.entry.rel_path, name));
+    if (current.kind === 'newfolder') void run(() => backendApi.createDir(parent, name), name);
+    else if (current.kind === 'newfile') void run(() => backendApi.createTextFile(parent, name), name);
+    else void run(() => backendApi.renameEntry(current.entry.rel_path, name), name);
   };
 
   const pickIcon = async (folder: FileEntry, emoji: string | null) => {
@@ -297,7 +300,7 @@ export function DocumentsTab() {
           ))}
         </nav>
       </div>
-      <div className="doc-scroll" data-tour="doc-grid">
+      <div className="doc-grid-scroll" data-tour="doc-grid">
         {shown.length === 0 ? (
           <div className="doc-empty doc-empty-folder">
             <IconFolder size={34} />

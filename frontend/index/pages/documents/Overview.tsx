@@ -43,7 +43,7 @@ function BarCard({ icon: CardIcon, title, bars }: { icon: ComponentType<IconProp
               <span className="bar-row-track">
                 <span
                   className="bar-row-fill"
-                  style={{ width: `${(bar.count / largest) * 100}%`, background: bar.color }}
+                  style={{ width: `${(bar.count / largest) * 100}%`, backgroundColor: bar.color }}
                 />
               </span>
               <span className="bar-row-value">{bar.count}</span>

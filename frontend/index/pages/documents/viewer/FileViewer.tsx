@@ -1,12 +1,14 @@
 // One workspace file shown in the Documents tab: a top bar and a body chosen by the file's type.
-import { useEffect, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { backendApi, type FileEntry } from '../../../shared/backendApi';
 import { convertFileSrc, convertMediaSrc } from '../../../shared/bridge';
 import { openPath } from '../../../shared/desktop';
 import { fileTypeMeta, TEXT_EXTS } from '../../../shared/fileTypes';
 import { IconChevronRight, IconExternal, IconFile, IconMusicNote, IconPencil, IconVideo } from '../../../shared/icons';
 import { joinPath } from '../../../shared/joinPath';
+import { watchWorkspaceTree } from '../../../shared/workspaceTree';
 import { bodyCaseOf, isMarkdownExt } from './bodyCase';
+import { diskStamp, entryAt } from './diskStamp';
 import { frameSrc } from './frameSrc';
 import { loadDocxHtml, loadSheets, type Sheet } from './loaders';
 import { handleLinkClick } from './safeHtml';
@@ -18,6 +20,8 @@ type SaveState = 'idle' | 'saving' | 'saved';
 
 const SAVED_MARK_MS = 1600;
 const ERROR_PREFIX = "Couldn't open this file: ";
+const OPEN_FAILED = "Couldn't open it in another program: ";
+const CHANGED_ON_DISK = 'This file changed on disk since you began editing. Your edits stay here and the file is left as it is.';
 
 export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
   const { ext } = node;
@@ -38,19 +42,34 @@ export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
   const [saveState, setSaveState] = useState<SaveState>('idle');
   // A failed save keeps the typing on screen, with the failure above it.
   const [saveError, setSaveError] = useState<string | null>(null);
+  const [openFailure, setOpenFailure] = useState<string | null>(null);
+  // The file is read again when a listing shows it changed on disk; while it is being edited it is not,
+  // and a save would overwrite the outside change, so the save is refused until the view is reloaded.
+  const [version, setVersion] = useState(0);
+  const [changedOnDisk, setChangedOnDisk] = useState(false);
+  const stamp = useRef(diskStamp(node));
+  const editingNow = useRef(false);
+  useEffect(() => {
+    editingNow.current = editing;
+  }, [editing]);
 
   useEffect(() => {
-    let live = true;
     setDocHtml(null);
     setText(null);
     setMarkdownMode('rendered');
     setSheets(null);
     setSheetIndex(0);
-    setError(null);
     setEditing(false);
     setDraft('');
     setSaveState('idle');
     setSaveError(null);
+    setChangedOnDisk(false);
+    stamp.current = diskStamp(node);
+  }, [node]);
+
+  useEffect(() => {
+    let live = true;
+    setError(null);
     const keep = <T,>(apply: (value: T) => void) => (value: T) => live && apply(value);
     const fail = keep((failure: unknown) => setError(failureText(failure)));
     if (node.ext === 'docx') loadDocxHtml(node).then(keep(setDocHtml), fail);
@@ -59,7 +78,19 @@ export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
     return () => {
       live = false;
     };
-  }, [node]);
+  }, [node, version]);
+
+  useEffect(
+    () =>
+      watchWorkspaceTree((tree) => {
+        const entry = entryAt(tree, node.rel_path);
+        if (!entry || entry.is_dir || diskStamp(entry) === stamp.current) return;
+        stamp.current = diskStamp(entry);
+        if (editingNow.current) setChangedOnDisk(true);
+        else setVersion((v) => v + 1);
+      }),
+    [node],
+  );
 
   useEffect(() => {
     if (saveState !== 'saved') return;
@@ -77,11 +108,28 @@ export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
     setEditing(false);
     setSaveError(null);
   };
+  const reload = () => {
+    setEditing(false);
+    setChangedOnDisk(false);
+    setSaveError(null);
+    setVersion((v) => v + 1);
+  };
+  // True when the file no longer holds the text the editing began from (a file gone counts as unchanged).
+  const changedSinceRead = async () => {
+    if (changedOnDisk) return true;
+    const onDisk = await backendApi.readTextFile(node.rel_path).catch(() => null);
+    return onDisk !== null && onDisk !== text;
+  };
   const save = async () => {
     if (saveState === 'saving') return;
     setSaveState('saving');
     const contents = draft;
     try {
+      if (await changedSinceRead()) {
+        setChangedOnDisk(true);
+        setSaveState('idle');
+        return;
+      }
       await backendApi.writeTextFile(node.rel_path, contents);
       setText(contents);
       setEditing(false);
@@ -98,7 +146,10 @@ export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
       void save();
     }
   };
-  const openExternally = () => openPath(path).catch(() => {});
+  const openExternally = () => {
+    setOpenFailure(null);
+    openPath(path).catch((failure: unknown) => setOpenFailure(failureText(failure)));
+  };
 
   const body = (): ReactNode => {
     if (error !== null) return <div className="viewer-error">{ERROR_PREFIX + error}</div>;
@@ -106,6 +157,14 @@ export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
       return (
         <div className="viewer-editing">
           {saveError !== null && <div className="viewer-error">{ERROR_PREFIX + saveError}</div>}
+          {changedOnDisk && (
+            <div className="viewer-error viewer-conflict">
+              {CHANGED_ON_DISK}
+              <button className="btn sm" onClick={reload}>
+                Reload
+              </button>
+            </div>
+          )}
           <textarea
             className="text-editor"
             value={draft}
@@ -244,7 +303,9 @@ export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
         <span className="viewer-badge" style={{ color: meta.color, borderColor: badgeBorder(meta.color) }}>
           <BadgeIcon size={13} /> {meta.label}
         </span>
-        <span className="viewer-filename">{node.name}</span>
+        <span className="viewer-filename" title={node.name}>
+          {node.name}
+        </span>
         <span className="viewer-gap" />
         {isMarkdown && text !== null && !editing && (
           <div className="seg">
@@ -261,7 +322,10 @@ export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
           <IconExternal size={13} /> Open externally
         </button>
       </div>
-      <div className="viewer-body">{body()}</div>
+      {openFailure !== null && <div className="viewer-error">{OPEN_FAILED + openFailure}</div>}
+      <div className="viewer-body" key={isText ? 0 : version}>
+        {body()}
+      </div>
     </div>
   );
 }

@@ -1,6 +1,6 @@
 // The read-only views of a text file: table, rendered Markdown, raw text and highlighted code.
-import { marked } from 'marked';
 import { useMemo } from 'react';
+import { markdownToHtml } from '../../../shared/markdownSections';
 import { highlightCode, lineCount } from './highlight';
 import { sanitizeHtml } from '../../../shared/renderedHtml';
 import { handleLinkClick } from './safeHtml';
@@ -36,7 +36,7 @@ export function CsvTable({ text, ext }: { text: string; ext: string }) {
 }
 
 export function MarkdownView({ text }: { text: string }) {
-  const html = useMemo(() => sanitizeHtml(marked.parse(text, { async: false })), [text]);
+  const html = useMemo(() => sanitizeHtml(markdownToHtml(text)), [text]);
   return <div className="doc-view md-view" onClick={handleLinkClick} dangerouslySetInnerHTML={{ __html: html }} />;
 }
 

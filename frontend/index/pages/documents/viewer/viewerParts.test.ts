@@ -1,7 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import hljs from 'highlight.js';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { bodyCaseOf } from './bodyCase';
 import { frameSrc } from './frameSrc';
-import { highlightCode, lineCount } from './highlight';
+import { GUESS_PREFIX_CHARS, HIGHLIGHT_LIMIT_CHARS, highlightCode, lineCount } from './highlight';
 import { sanitizeHtml } from '../../../shared/renderedHtml';
 import { openableLink } from './safeHtml';
 import { splitTable } from './tableText';
@@ -38,12 +39,13 @@ describe('bodyCaseOf', () => {
 });
 
 describe('splitTable', () => {
-  it('splits CSV at every comma, ignoring quotes, CRLF breaks and empty lines', () => {
-    expect(splitTable('name,note\r\n"Ana","a, b"\n\nBo,\n', ',')).toEqual([
-      ['name', 'note'],
-      ['"Ana"', '"a', ' b"'],
-      ['Bo', ''],
-    ]);
+  it.each([
+    ['quoted commas, CRLF breaks and empty lines', 'name,note\r\n"Doe, Jane","a, b"\n\nBo,\n', [['name', 'note'], ['Doe, Jane', 'a, b'], ['Bo', '']]],
+    ['doubled quotes', 'a,"say ""hi"""\n', [['a', 'say "hi"']]],
+    ['a line break inside quotes', 'a,"two\nlines"\r\nb,c', [['a', 'two\nlines'], ['b', 'c']]],
+    ['a quote inside an unquoted field', 'x"y,z', [['x"y', 'z']]],
+  ])('reads CSV as RFC 4180: %s', (_, text, rows) => {
+    expect(splitTable(text, ',')).toEqual(rows);
   });
   it('splits TSV at every tab only', () => {
     expect(splitTable('a\tb,c\n1\t2', '\t')).toEqual([
@@ -58,6 +60,23 @@ describe('highlightCode', () => {
     expect(highlightCode('<b>&</b>', 'txt')).not.toMatch(/<b>/);
     expect(highlightCode('const a = "<x>";', 'ts')).toContain('&lt;x&gt;');
     expect(highlightCode('const a = 1;', 'ts')).toContain('hljs-keyword');
+  });
+  afterEach(() => vi.restoreAllMocks());
+  it('shows plain text and logs as they are, and guesses a language on the first part of a text only', () => {
+    const guess = vi.spyOn(hljs, 'highlightAuto');
+    const log = 'Start-Date: <2024> & more\n'.repeat(40000);
+    expect(highlightCode(log, 'log')).toBe(log.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'));
+    expect(highlightCode('if x then y', 'txt')).toBe('if x then y');
+    expect(guess).not.toHaveBeenCalled();
+    const conf = '[section]\nkey = value\n'.repeat(300);
+    expect(highlightCode(conf, 'conf')).toContain('hljs-');
+    expect(guess).toHaveBeenCalledTimes(1);
+    expect(guess.mock.calls[0][0]).toHaveLength(GUESS_PREFIX_CHARS);
+    // The first guess compiles every language: slow on a busy machine.
+  }, 60_000);
+  it('shows a text past the limit plain, even with a known language', () => {
+    const big = 'const a = 1;\n'.repeat(HIGHLIGHT_LIMIT_CHARS / 10);
+    expect(highlightCode(big, 'ts')).toBe(big);
   });
   it('numbers one line per line feed, one for an empty text', () => {
     expect([lineCount(''), lineCount('a'), lineCount('a\nb\n')]).toEqual([1, 1, 3]);

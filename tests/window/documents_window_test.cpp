@@ -1,0 +1,202 @@
+// The Documents tab, the viewer and their styles in the real window (WebKitGTK under Xvfb): large ordinary
+// files open while the window still answers, and the styles the views rest on are the ones WebKit takes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/json.hpp"
+#include "support/temp_dir.hpp"
+#include "window_session.hpp"
+
+namespace qv {
+namespace {
+namespace fs = std::filesystem;
+
+// What every page script begins with: waiting for an element, clicking it and opening a tab.
+const char* const kPageHelpers = R"JS(
+const wait = async (find, ms) => {
+  for (const end = Date.now() + ms; Date.now() < end; await new Promise((r) => setTimeout(r, 50))) {
+    const found = find();
+    if (found) return found;
+  }
+  return null;
+};
+const click = (element) => element.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+const docs = () => document.querySelector('[data-page="documents"]');
+const tileNamed = (name) => [...docs().querySelectorAll('.doc-tile')].find((t) => t.querySelector('.doc-tile-name')?.textContent === name);
+const openTab = async (id) => click(await wait(() => document.querySelector(`[data-tour="tab-${id}"]`), 60000));
+// What the script has done so far, for the probe to print on a time-out.
+window.probeSteps = [];
+const started = Date.now();
+const step = (what) => window.probeSteps.push(`${what} at ${Date.now() - started} ms`);
+// The generous wait for a view to open; a frozen page answers nothing in it.
+const OPEN_MS = 30000;
+)JS";
+
+json probe(const WindowSession& session, const fs::path& script_file, const std::string& script) {
+  test::write_file(script_file, std::string(kPageHelpers) + script);
+  const auto [out, status] = run_and_read(session.prefix() + "timeout 330 " QUORVELLA_DOCUMENTS_PROBE " " +
+                                          script_file.string() + " 2>/dev/null");
+  EXPECT_EQ(status, 0);
+  const auto at = out.find("QUORVELLA_DOCUMENTS_PROBE ");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no probe result: " << out;
+    return json::object();
+  }
+  const std::size_t from = at + 26;
+  return json::parse(out.substr(from, out.find('\n', at) - from), nullptr, false);
+}
+
+// A log of about 600 KB and release notes of about 900 KB in the shape a package's changelog has: headings,
+// lists of commits with code in link labels, links to pull requests, emphasis.
+void write_large_files(const fs::path& workspace) {
+  std::string log;
+  for (int i = 0; log.size() < 600 * 1024; ++i)
+    log += "2024-03-0" + std::to_string(i % 9 + 1) + " 10:1" + std::to_string(i % 10) + ":22 status installed libfoo" +
+           std::to_string(i) + ":amd64 1.2." + std::to_string(i % 7) + "-1 <none> & more\n";
+  log += "last line of the log\n";
+  test::write_file(workspace / "dpkg.log", log);
+  std::string notes = "# Release notes\n\n<!-- lint disable -->\n\n";
+  for (int release = 0; notes.size() < 900 * 1024; ++release) {
+    notes += "## 2024-01-" + std::to_string(release % 28 + 1) + ", Version 20." + std::to_string(release) +
+             " (LTS), @someone\n\n### Notable changes\n\nThe *quick* brown fox, see [the docs](https://example.org/docs).\n\n"
+             "### Commits\n\n";
+    for (int commit = 0; commit < 40; ++commit) {
+      const std::string hash = std::to_string(1000000000 + release * 40 + commit);
+      notes += "* \\[[`" + hash + "`](https://example.org/commit/" + hash + ")] - **doc**: fix `the` thing (A Person) [#" +
+               hash.substr(4) + "](https://example.org/pull/" + hash.substr(4) + ")\n";
+    }
+    notes += "\n";
+  }
+  notes += "The last paragraph.\n";
+  test::write_file(workspace / "releases.md", notes);
+}
+
+TEST(DocumentsWindow, LargeLogAndMarkdownOpenWhileTheWindowAnswersClicks) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Courses";
+  fs::create_directories(workspace);
+  write_large_files(workspace);
+  finish_first_run(session, workspace);
+  const json r = probe(session, session.home / "probe.js", R"JS(
+await openTab('documents');
+const out = {};
+const opened = async (name, find) => {
+  click(await wait(() => tileNamed(name), 60000));
+  step(`${name} clicked`);
+  const clicked = Date.now();
+  const shown = await wait(find, OPEN_MS);
+  step(`${name} shown`);
+  out[name] = { shown: Boolean(shown), ms: Date.now() - clicked };
+};
+await opened('dpkg.log', () => docs().querySelector('.code-view')?.textContent.includes('last line of the log'));
+out.gutterLines = docs().querySelector('.code-gutter')?.textContent.split('\n').length;
+click(docs().querySelector('.viewer-back'));
+await opened('releases.md', () => docs().querySelector('.md-view')?.textContent.includes('The last paragraph.'));
+out.links = docs().querySelectorAll('.md-view a[href^="https://example.org/pull/"]').length;
+out.codeInLinks = docs().querySelectorAll('.md-view a > code').length;
+// The window still answers: the switch to the raw text and back to the grid.
+click([...docs().querySelectorAll('.seg button')].find((b) => b.textContent === 'Raw'));
+out.raw = Boolean(await wait(() => docs().querySelector('pre.code-view')?.textContent.includes('The last paragraph.'), OPEN_MS));
+click(docs().querySelector('.viewer-back'));
+out.backToGrid = Boolean(await wait(() => tileNamed('dpkg.log'), OPEN_MS));
+return JSON.stringify(out);
+)JS");
+  const json& page = r["page"];
+  EXPECT_EQ(page["dpkg.log"]["shown"], true) << r.dump();
+  EXPECT_EQ(page["releases.md"]["shown"], true) << r.dump();
+  EXPECT_GT(page["gutterLines"].get<int>(), 5000);
+  EXPECT_GT(page["links"].get<int>(), 100);
+  EXPECT_GT(page["codeInLinks"].get<int>(), 100);
+  EXPECT_EQ(page["raw"], true);
+  EXPECT_EQ(page["backToGrid"], true);
+  EXPECT_LT(r["webPeakKiB"].get<long>(), 1024L * 1024) << "the web process stays under 1 GB";
+  RecordProperty("openMs", page["dpkg.log"]["ms"].dump() + " / " + page["releases.md"]["ms"].dump());
+}
+
+// A done to-do is struck through, and the Documents grid keeps its own padding after a Document was open
+// (the editor's sheet names its scroll area differently).
+TEST(DocumentsWindow, DoneToDosAreStruckAndTheGridKeepsItsPaddingAfterAnEditor) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Courses";
+  fs::create_directories(workspace / ".quorvella");
+  test::write_file(workspace / ".quorvella" / "todos.json",
+                   R"([{"id": "a", "text": "Finished", "done": true}, {"id": "b", "text": "Open", "done": false}])");
+  test::write_file(workspace / "notes.txt", "n");
+  finish_first_run(session, workspace);
+  const json r = probe(session, session.home / "probe.js", R"JS(
+const out = {};
+await openTab('todo');
+const done = await wait(() => document.querySelector('.todo-row.done .todo-text'), OPEN_MS);
+const open = await wait(() => [...document.querySelectorAll('.todo-row:not(.done) .todo-text')][0], OPEN_MS);
+out.done = done && getComputedStyle(done).textDecorationLine;
+out.open = open && getComputedStyle(open).textDecorationLine;
+await openTab('documents');
+const padding = () => {
+  const scroll = docs().querySelector('.doc-grid-scroll');
+  return scroll && getComputedStyle(scroll).padding;
+};
+await wait(() => tileNamed('notes.txt'), OPEN_MS);
+out.before = padding();
+click([...docs().querySelectorAll('button')].find((b) => b.textContent.trim() === 'New'));
+click(await wait(() => [...docs().querySelectorAll('[role="menuitem"]')].find((b) => b.textContent.trim() === 'Document'), OPEN_MS));
+out.editor = Boolean(await wait(() => docs().querySelector('.doc-page'), OPEN_MS));
+click(docs().querySelector('.viewer-back') || document.querySelector('[aria-label="Back to grid"]'));
+await wait(() => tileNamed('notes.txt'), OPEN_MS);
+out.after = padding();
+return JSON.stringify(out);
+)JS");
+  const json& page = r["page"];
+  EXPECT_EQ(page["done"], "line-through") << r.dump();
+  EXPECT_EQ(page["open"], "none");
+  EXPECT_EQ(page["editor"], true);
+  EXPECT_EQ(page["before"], "18px 24px 30px");
+  EXPECT_EQ(page["after"], page["before"]);
+}
+
+// Every declaration of the page's own style sheets, with the custom properties of the page's root put in,
+// is one WebKit takes: a declaration it drops (as it drops the "text-decoration" shorthand with a
+// thickness) leaves the look to the defaults without a word. A declaration beside its "-webkit-" twin counts
+// as taken; one that uses a property set only on some element is not judged.
+TEST(DocumentsWindow, WebKitTakesEveryDeclarationOfTheStyleSheets) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Courses";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace);
+  json sheets = json::array();
+  for (const auto& entry : fs::directory_iterator(QUORVELLA_STYLES_DIR))
+    if (entry.path().extension() == ".css") sheets.push_back(test::read_file(entry.path()));
+  ASSERT_FALSE(sheets.empty());
+  const json r = probe(session, session.home / "probe.js", "const sheets = " + sheets.dump() + ";" + R"JS(
+await openTab('documents');
+const root = getComputedStyle(document.documentElement);
+const all = sheets.join('\n');
+const dropped = new Set();
+let checked = 0;
+for (const sheet of sheets) {
+  const text = sheet.replace(/\/\*[\s\S]*?\*\//g, '');
+  for (const [, property, written] of text.matchAll(/(?<=[{;\s])([a-z][a-z-]*)\s*:\s*([^;{}]+?)\s*(?=[;}])/g)) {
+    const value = written.replace(/\s*!important$/, '');
+    if (value.includes('url(')) continue;
+    let unjudged = false;
+    const filled = value.replace(/var\((--[\w-]+)(?:,\s*([^()]*))?\)/g, (_, name, fallback) => {
+      const set = root.getPropertyValue(name).trim() || fallback;
+      unjudged ||= !set;
+      return set || '0';
+    });
+    if (unjudged) continue;
+    checked += 1;
+    if (CSS.supports(property, filled)) continue;
+    if (all.includes(`-webkit-${property}: ${written};`) && CSS.supports(`-webkit-${property}`, filled)) continue;
+    dropped.add(`${property}: ${written}`);
+  }
+}
+return JSON.stringify({ checked, dropped: [...dropped] });
+)JS");
+  const json& page = r["page"];
+  EXPECT_GT(page["checked"].get<int>(), 500) << r.dump();
+  EXPECT_EQ(page["dropped"], json::array()) << r.dump();
+}
+}  // namespace
+}  // namespace qv
