@@ -2,24 +2,12 @@
 // rounds: the median time from a key event to the frame after it, in Debian's Chromium. Builds
 // bench/editor-typing with the Document editor and serves it with a stand-in for the two file commands it uses.
 // Usage: node bench/doc-typing.mjs [KEYS] [ROUNDS]   (from the repository root; uses frontend/node_modules)
+import { largeDoc } from './editor-typing/largeDoc.mjs';
 import { median, startEditorBench } from './editor-typing/server.mjs';
 
 const keys = Number(process.argv[2] ?? 150);
 const rounds = Number(process.argv[3] ?? 5);
 
-const WORDS = 'the student wrote careful notes about cells energy markets rivers poems proofs and history'.split(' ');
-function largeDoc() {
-  const content = [];
-  for (let page = 0; page < 50; page++) {
-    content.push({ type: 'heading', attrs: { level: 2, textAlign: null }, content: [{ type: 'text', text: `Section ${page + 1}` }] });
-    for (let p = 0; p < 5; p++) {
-      const words = [];
-      for (let i = 0; i < 100; i++) words.push(WORDS[(page * 35 + p * 7 + i * 3) % WORDS.length]);
-      content.push({ type: 'paragraph', attrs: { textAlign: null }, content: [{ type: 'text', text: words.join(' ') + '.' }] });
-    }
-  }
-  return { kind: 'quorvella/doc', v: 1, doc: { type: 'doc', content } };
-}
 const files = {
   empty: JSON.stringify({ kind: 'quorvella/doc', v: 1, doc: { type: 'doc', content: [{ type: 'paragraph' }] } }),
   large: JSON.stringify(largeDoc()),

@@ -1,10 +1,6 @@
 import { defineConfig } from 'vite';
 import { nodePolyfills } from 'vite-plugin-node-polyfills';
 
-// The web-font hosts are build settings; the back end's policy names the same two.
-const fontStylesHost = process.env.QV_FONT_STYLES_HOST ?? 'https://fonts.googleapis.com';
-const fontFilesHost = process.env.QV_FONT_FILES_HOST ?? 'https://fonts.gstatic.com';
-
 export default defineConfig({
   base: '/',
   define: {},
@@ -20,11 +16,6 @@ export default defineConfig({
             globals: { Buffer: true, global: true, process: true },
           }),
         ]),
-    {
-      name: 'quorvella-font-hosts',
-      transformIndexHtml: (html) =>
-        html.replaceAll('%QV_FONT_STYLES_HOST%', fontStylesHost).replaceAll('%QV_FONT_FILES_HOST%', fontFilesHost),
-    },
   ],
   build: {
     outDir: 'dist',

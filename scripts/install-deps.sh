@@ -13,7 +13,7 @@ packages=(
   openssl python3 procps
   gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl gstreamer1.0-tools hunspell-en-us
   libreoffice-writer-nogui libreoffice-impress-nogui python3-docx poppler-utils
-  vttest htop xdotool minisign fonts-noto-color-emoji
+  vttest htop xdotool x11-utils minisign fonts-noto-color-emoji
 )
 
 missing=()

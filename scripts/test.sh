@@ -20,9 +20,14 @@ timed() {
   return "$code"
 }
 
-# build PRESET DIR [TARGET...]: configures the tree of a preset (CMakePresets.json) and builds it.
+# build PRESET DIR [-DNAME=VALUE...] [TARGET...]: configures the tree of a preset (CMakePresets.json) with
+# the settings given and builds it.
 build() {
-  cmake --preset "$1" >/dev/null && ninja -C "$2" -j "$jobs" "${@:3}"
+  local preset=$1 dir=$2 settings=() targets=() arg
+  for arg in "${@:3}"; do
+    if [[ $arg == -D* ]]; then settings+=("$arg"); else targets+=("$arg"); fi
+  done
+  cmake --preset "$preset" "${settings[@]}" >/dev/null && ninja -C "$dir" -j "$jobs" "${targets[@]}"
 }
 
 # fuzz TARGET SECONDS MAX_LEN: one fuzz target for a fixed time from its checked-in seeds; new finds stay
@@ -56,28 +61,58 @@ browser_tests() {
     QUORVELLA_BUILD="$root/build" ../scripts/with-test-session.sh npx vitest run --config e2e/vitest.config.ts)
 }
 
-timed "build" build default build
-timed "build ASan+UBSan" build asan build-asan
-timed "build TSan" build tsan build-tsan
-timed "build fuzz" build fuzz build-fuzz "${fuzzers[@]/%/_fuzz}"
+# ctest_tree DIR: a tree's C++ tests. Many of them wait on child processes, sockets and files, so ctest
+# runs twice as many at once as there are cores.
+ctest_tree() {
+  scripts/with-test-session.sh ctest --test-dir "$1" --output-on-failure -j "$((2 * jobs))"
+}
+
+# Stages run in the background write to a log each, printed whole when the stage is waited for.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+declare -A pids=()
+# background NAME COMMAND...: starts a timed stage beside the others.
+background() {
+  local name=$1
+  shift
+  timed "$name" "$@" >"$logs/$name" 2>&1 &
+  pids[$name]=$!
+}
+# await NAME...: waits for background stages and prints their logs; fails if one failed.
+await() {
+  local code=0 name
+  for name in "$@"; do
+    wait "${pids[$name]}" || code=1
+    cat "$logs/$name"
+  done
+  return "$code"
+}
 
 status=0
-timed "C++ tests" scripts/with-test-session.sh ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+# The page's unit tests and checks need only its modules, the fuzz tree no page at all: they run beside the
+# default build. The sanitizer trees take the default tree's packed page and build side by side.
+background "page unit tests" page_tests
+background "page type checks and lint" page_checks
+background "build fuzz" build fuzz build-fuzz "${fuzzers[@]/%/_fuzz}"
+timed "build" build default build || status=1
+if [ "$status" -eq 0 ]; then
+  background "build ASan+UBSan" build asan build-asan -DQUORVELLA_PAGE_FROM="$root/build"
+  background "build TSan" build tsan build-tsan -DQUORVELLA_PAGE_FROM="$root/build"
+  await "build ASan+UBSan" "build TSan" || status=1
+fi
+await "build fuzz" "page unit tests" "page type checks and lint" || status=1
+if [ "$status" -ne 0 ]; then
+  echo "== total: $SECONDS s, failed"
+  exit 1
+fi
+
+timed "C++ tests" ctest_tree build || status=1
 # With leak checking: the one-time allocations of GLib, GIO, libsecret and curl stay reachable from their
 # globals, so no leak needs a suppression.
-ASAN_OPTIONS=detect_leaks=1 timed "C++ tests under ASan+UBSan" \
-  scripts/with-test-session.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1
+ASAN_OPTIONS=detect_leaks=1 timed "C++ tests under ASan+UBSan" ctest_tree build-asan || status=1
 TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:second_deadlock_stack=1" timed "C++ tests under TSan" \
-  scripts/with-test-session.sh ctest --test-dir build-tsan --output-on-failure -j "$jobs" || status=1
-# The fuzz targets, the page's unit tests and its checks side by side, each printed whole when done.
-logs=$(mktemp -d)
-timed "fuzz" fuzz_all >"$logs/fuzz" 2>&1 & fuzzing=$!
-timed "page unit tests" page_tests >"$logs/page-tests" 2>&1 & page_testing=$!
-timed "page type checks and lint" page_checks >"$logs/page-checks" 2>&1 & page_checking=$!
-for stage in "fuzz:$fuzzing" "page-tests:$page_testing" "page-checks:$page_checking"; do
-  wait "${stage#*:}" || status=1
-  cat "$logs/${stage%%:*}"
-done
-rm -rf "$logs"
+  ctest_tree build-tsan || status=1
+timed "fuzz" fuzz_all || status=1
 timed "browser tests" browser_tests || status=1
+echo "== total: $SECONDS s$([ "$status" -eq 0 ] || echo ", failed")"
 exit $status

@@ -202,6 +202,9 @@ test('a send: the class read within budget and caps, the statuses, the answer vi
     ['mistral-msg assistant', 'Hello world via Groq'],
   ]);
   expect(await page.locator('.mistral-md strong').textContent()).toBe('world');
+  // The bubble pads the answer once: the viewer's page padding stays out of it.
+  const padding = (selector: string) => page.locator(selector).evaluate((e) => getComputedStyle(e).padding);
+  expect([await padding('.mistral-msg.assistant'), await padding('.mistral-md')]).toEqual(['10px 14px', '0px']);
 
   // Groq alone gives a budget of 12,000 and, for one class, a cap of 3,000 a file.
   expect(sentChats.map((c) => c.providerIds)).toEqual([['groq']]);

@@ -45,6 +45,35 @@ describe('the page and its policy', () => {
     expect(css.headers.get('content-type')).toBe('text/css');
   });
 
+  test('nothing is asked of another host at start; the masthead is drawn in the packed faces', async () => {
+    const requested: string[] = [];
+    const { context, page: fresh } = await openPage(browser, host, '/', async (p) => {
+      p.on('request', (request) => requested.push(request.url()));
+    });
+    await fresh.locator('.titlebar-mark .word-a').waitFor();
+    await fresh.evaluate(() => document.fonts.ready);
+    // The faces the engine drew the texts with, not the ones the style sheet asks for: the word mark in
+    // Bagel Fat One, the strap under it in Bodoni Moda.
+    const cdp = await context.newCDPSession(fresh);
+    await cdp.send('DOM.enable');
+    await cdp.send('CSS.enable');
+    const { root } = await cdp.send('DOM.getDocument');
+    const drawnIn = async (selector: string) => {
+      const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector });
+      const { fonts } = await cdp.send('CSS.getPlatformFontsForNode', { nodeId });
+      return fonts.map(({ familyName, isCustomFont }) => ({ familyName, isCustomFont }));
+    };
+    expect(await drawnIn('.titlebar-mark .word-a')).toEqual([{ familyName: 'Bagel Fat One', isCustomFont: true }]);
+    expect(await drawnIn('.masthead-strap')).toEqual([{ familyName: 'Bodoni Moda', isCustomFont: true }]);
+    const own = new URL(host.url).host;
+    // Inline data and blobs go to no host; everything else must go to the page's own.
+    const elsewhere = requested.filter((url) => !/^(data|blob):/.test(url) && new URL(url).host !== own);
+    expect(elsewhere).toEqual([]);
+    for (const face of ['bagel-fat-one-latin-400-normal', 'bodoni-moda-latin-opsz-italic'])
+      expect(requested.some((url) => new RegExp(`/assets/${face}-[\\w-]+\\.woff2$`).test(url))).toBe(true);
+    await context.close();
+  });
+
   test('the page, which holds the key, is handed only to a load that carries it', async () => {
     for (const path of ['/', '/index.html', '/calendar']) {
       expect((await fetch(`${host.url}${path}`)).status).toBe(403);

@@ -251,7 +251,8 @@ test('a failed save shows its error and keeps "Unsaved"; Back then writes the ed
   await page.keyboard.type(' kept');
   await toast(page).filter({ hasText: /.+/ }).waitFor(POLL);
   expect(await toast(page).textContent()).not.toMatch(/^Exported/);
-  expect(await saveState(page).textContent()).toBe('Unsaved');
+  // A later key's save may still be failing: the state settles on "Unsaved".
+  await docs(page).locator('.editor-save.dirty', { hasText: 'Unsaved' }).waitFor(POLL);
   expect(await body(page).textContent()).toBe('Start kept');
 
   rmSync(join(workspace, 'Plan.qvdoc'), { recursive: true });
@@ -264,4 +265,141 @@ test('a failed save shows its error and keeps "Unsaved"; Back then writes the ed
     }
   };
   await expect.poll(text, POLL).toBe('Start kept');
+});
+
+test('nothing to undo after opening; Undo stops at the loaded text, and the file is never written emptier', async () => {
+  const page = await openDocuments({ 'Loaded.qvdoc': paragraphs('Loaded first', 'Loaded second') });
+  await openEditor(page, 'Loaded.qvdoc');
+  const undo = docs(page).getByRole('button', { name: 'Undo' });
+  expect(await undo.isDisabled()).toBe(true);
+  await body(page).click();
+  await page.keyboard.press('Control+z');
+  expect(await body(page).locator('p').allTextContents()).toEqual(['Loaded first', 'Loaded second']);
+
+  await body(page).locator('p', { hasText: 'Loaded second' }).click();
+  await page.keyboard.press('End');
+  await page.keyboard.type(' and typed');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type('A new line');
+  await docs(page).locator('.editor-save.saved').waitFor(POLL);
+  for (let i = 0; i < 8; i++) await page.keyboard.press('Control+z');
+  expect(await body(page).locator('p').allTextContents()).toEqual(['Loaded first', 'Loaded second']);
+  expect(await undo.isDisabled()).toBe(true);
+  await docs(page).locator('.editor-save.saved').waitFor(POLL);
+  const texts = () => JSON.parse(onDisk('Loaded.qvdoc')).doc.content.map((p: { content?: Array<{ text: string }> }) => p.content?.[0].text);
+  await expect.poll(texts, POLL).toEqual(['Loaded first', 'Loaded second']);
+});
+
+test('Image twice inserts two pictures', async () => {
+  const page = await openDocuments({ 'Pics.qvdoc': paragraphs('Pictures below') });
+  writeFileSync(join(outside, 'dot.png'), PNG_DOT);
+  await openEditor(page, 'Pics.qvdoc');
+  await body(page).locator('p').click();
+  await page.keyboard.press('End');
+  for (const count of [1, 2]) {
+    await bed.host!.queuePicks([join(outside, 'dot.png')]);
+    await docs(page).getByRole('button', { name: 'Image' }).click();
+    await expect.poll(() => body(page).locator('img').count(), POLL).toBe(count);
+  }
+  await docs(page).locator('.editor-save.saved').waitFor(POLL);
+  const types = () => JSON.parse(onDisk('Pics.qvdoc')).doc.content.map((n: { type: string }) => n.type);
+  await expect.poll(types, POLL).toEqual(['paragraph', 'image', 'image']);
+});
+
+const READ_MARKS = `
+import docx, json, sys
+d = docx.Document(sys.argv[1])
+runs = [r for p in d.paragraphs for r in p.runs if r.text]
+core = d.core_properties
+print(json.dumps({
+  "paragraphs": [p.text for p in d.paragraphs if p.text],
+  "italic": [r.text for r in runs if r.italic],
+  "strike": [r.text for r in runs if r.font.strike],
+  "highlight": [[r.text, str(r.font.highlight_color)] for r in runs if r.font.highlight_color is not None],
+  "rules": sum(1 for p in d.paragraphs if p._p.pPr is not None and p._p.pPr.find(docx.oxml.ns.qn("w:pBdr")) is not None),
+  "author": core.author, "lastModifiedBy": core.last_modified_by, "keywords": core.keywords, "title": core.title,
+}))
+`;
+
+test('Word export: python-docx finds checklist text, italic, strike-through, highlight and the rule', async () => {
+  const text = (t: string, marks?: unknown[]) => ({ type: 'text', text: t, ...(marks ? { marks } : {}) });
+  const task = (checked: boolean, t: string) => ({
+    type: 'taskItem',
+    attrs: { checked },
+    content: [{ type: 'paragraph', attrs: { textAlign: null }, content: [text(t)] }],
+  });
+  const doc = {
+    type: 'doc',
+    content: [
+      {
+        type: 'paragraph',
+        attrs: { textAlign: null },
+        content: [
+          text('Plain, '),
+          text('leaning', [{ type: 'italic' }]),
+          text(', '),
+          text('crossed out', [{ type: 'strike' }]),
+          text(', '),
+          text('marked', [{ type: 'highlight', attrs: { color: '#ffe58a' } }]),
+          text(' and '),
+          text('bold leaning', [{ type: 'bold' }, { type: 'italic' }]),
+        ],
+      },
+      { type: 'taskList', content: [task(true, 'Read chapter 3'), task(false, 'Write the summary')] },
+      { type: 'horizontalRule' },
+      { type: 'paragraph', attrs: { textAlign: null }, content: [text('After the rule')] },
+    ],
+  };
+  const page = await openDocuments({ 'Marks.qvdoc': docFile(doc) });
+  await openEditor(page, 'Marks.qvdoc');
+  await exportAs(page, 'Word (.docx)');
+  await toast(page).filter({ hasText: /^Exported Marks\.docx/ }).waitFor(POLL);
+  const read = JSON.parse(execFileSync('/usr/bin/python3', ['-c', READ_MARKS, join(workspace, 'Marks.docx')], { encoding: 'utf8' }));
+  expect(read.paragraphs).toEqual([
+    'Plain, leaning, crossed out, marked and bold leaning',
+    '☑ Read chapter 3',
+    '☐ Write the summary',
+    'After the rule',
+  ]);
+  expect(read.italic).toEqual(['leaning', 'bold leaning']);
+  expect(read.strike).toEqual(['crossed out']);
+  expect(read.highlight).toEqual([['marked', 'YELLOW (7)']]);
+  expect(read.rules).toBe(1);
+  expect(read).toMatchObject({ author: 'Marks', lastModifiedBy: 'Marks', keywords: '', title: 'Marks' });
+});
+
+test('a file changed outside reloads; under unsaved edits it is never written over, and Reload shows it', async () => {
+  const page = await openDocuments({ 'Shared.qvdoc': paragraphs('From the start') });
+  await openEditor(page, 'Shared.qvdoc');
+  // Nothing unsaved: the editor shows what another program wrote, and writes nothing over it.
+  writeFileSync(join(workspace, 'Shared.qvdoc'), paragraphs('Written by vim'));
+  await expect.poll(() => body(page).textContent(), POLL).toBe('Written by vim');
+  await docs(page).locator('.editor-save.saved').waitFor(POLL);
+  expect(onDisk('Shared.qvdoc')).toBe(paragraphs('Written by vim'));
+
+  // Unsaved edits, then a change outside: the edits stay, the file keeps the outside text.
+  await body(page).locator('p').click();
+  await page.keyboard.press('End');
+  await page.keyboard.type(' and mine');
+  const outsideEdit = paragraphs('Written by the terminal');
+  writeFileSync(join(workspace, 'Shared.qvdoc'), outsideEdit);
+  const note = docs(page).locator('.editor-outside');
+  await note.waitFor(POLL);
+  expect(await note.textContent()).toContain('Shared.qvdoc was changed on disk by another program.');
+  await page.keyboard.type(' and more');
+  await page.waitForTimeout(2000);
+  expect(onDisk('Shared.qvdoc')).toBe(outsideEdit);
+  expect(await body(page).textContent()).toBe('Written by vim and mine and more');
+  expect(await saveState(page).textContent()).toBe('Unsaved');
+
+  await note.getByRole('button', { name: 'Reload' }).click();
+  await expect.poll(() => body(page).textContent(), POLL).toBe('Written by the terminal');
+  expect(await note.count()).toBe(0);
+  await body(page).locator('p').click();
+  await page.keyboard.press('End');
+  await page.keyboard.type('!');
+  await expect.poll(() => JSON.parse(onDisk('Shared.qvdoc')).doc.content[0].content[0].text, POLL).toBe('Written by the terminal!');
+  // Back with nothing changed outside: the last write goes through.
+  await back(page);
+  await docs(page).locator('.doc-tile-name', { hasText: 'Shared.qvdoc' }).waitFor(POLL);
 });

@@ -70,18 +70,35 @@ describe('the start page', () => {
 });
 
 describe('the background art', () => {
-  test('its globe and stars turn while the window has the focus and hold still while it is in the background', async () => {
+  test('its globe and stars move while the window has the focus and hold still while it is in the background or its window program says it is not active', async () => {
     const { page } = await open(SHELL);
     await page.locator('.bg-globe').waitFor();
-    const states = () =>
-      page.evaluate(() => [...document.querySelectorAll('.bg-art > *')].flatMap((art) => art.getAnimations().map((a) => a.playState)));
-    const after = async (event: 'focus' | 'blur') => {
-      await page.evaluate((name) => window.dispatchEvent(new Event(name)), event);
-      return states();
+    const drawn = () =>
+      page.evaluate(() =>
+        JSON.stringify([...document.querySelectorAll('.bg-globe, .bg-star')].map((art) => [getComputedStyle(art).transform, getComputedStyle(art).opacity])),
+      );
+    const moves = async () => {
+      const first = await drawn();
+      await expect.poll(drawn, { timeout: 10_000 }).not.toBe(first);
     };
-    expect(await after('focus')).toEqual(Array(4).fill('running'));
-    expect(await after('blur')).toEqual(Array(4).fill('paused'));
-    expect(await after('focus')).toEqual(Array(4).fill('running'));
+    const holdsStill = async () => {
+      const first = await drawn();
+      await page.waitForTimeout(1000);
+      expect(await drawn()).toBe(first);
+      expect(await page.evaluate(() => document.documentElement.classList.contains('window-still'))).toBe(true);
+    };
+    const signal = (script: string) => page.evaluate(script);
+    await signal("window.dispatchEvent(new Event('focus'))");
+    await moves();
+    await signal("window.dispatchEvent(new Event('blur'))");
+    await holdsStill();
+    await signal("window.dispatchEvent(new Event('focus'))");
+    await moves();
+    // The window program's word counts over the page's own focus.
+    await signal("window.__QUORVELLA__ = { ...window.__QUORVELLA__, windowActive: false }; window.dispatchEvent(new Event('quorvella-window-active'))");
+    await holdsStill();
+    await signal("window.__QUORVELLA__.windowActive = true; window.dispatchEvent(new Event('quorvella-window-active'))");
+    await moves();
   });
 });
 

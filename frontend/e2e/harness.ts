@@ -1,18 +1,20 @@
 // Starts quorvella-testhost under fresh folders and opens its page in Debian's Chromium.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll } from 'vitest';
-import { version } from '../package.json';
-import { APP_IDENTIFIER, IPC_HEADERS } from '../index/shared/protocol';
+import { IPC_HEADERS } from '../index/shared/protocol';
 
 const buildDir = process.env.QUORVELLA_BUILD ?? resolve(__dirname, '../../build');
 export const testhostPath = join(buildDir, 'src/testhost/quorvella-testhost');
-// The back end reports the version the page's package names.
-export const appVersion = version;
+// The program's version and identifier as the build made them.
+const buildIdentity: { version: string; identifier: string } = JSON.parse(
+  readFileSync(join(buildDir, 'generated/build_identity.json'), 'utf8'),
+);
+export const appVersion = buildIdentity.version;
 
 // The test session has one Secret Service, where every host keeps its keys: a file that stores keys or counts
 // on finding none holds it for its whole run. Answers the release.
@@ -57,7 +59,7 @@ export class CommandError extends Error {
 export async function startHost(options: HostOptions = {}): Promise<Host> {
   const home = mkdtempSync('/var/tmp/quorvella-e2e-');
   const configHome = join(home, '.config');
-  const configDir = join(configHome, APP_IDENTIFIER);
+  const configDir = join(configHome, buildIdentity.identifier);
   mkdirSync(configDir, { recursive: true });
   mkdirSync(join(home, 'Documents'), { recursive: true });
   if (options.config) writeFileSync(join(configDir, 'config.json'), JSON.stringify(options.config, null, 2));

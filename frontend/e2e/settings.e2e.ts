@@ -143,6 +143,27 @@ describe('the terminal switch', () => {
   });
 });
 
+describe('the free-AI panel with the terminal off', () => {
+  test('a student who chose Claude and opened the free AI keeps the Terminal entry and the panel', async () => {
+    const { page } = await openSettings({ aiChoice: 'claude', terminalNoticeSeen: true });
+    const nav = (label: string) => page.locator('[data-tour="nav"] .nav-item', { hasText: label });
+    const shownTitle = () => page.locator('.tab-page.active .terminal-mode:not([hidden]) .agents-title').textContent();
+    await nav('Terminal').click();
+    await page.getByText('Switch to free AI').click();
+    await page.getByText('Got it, switch').click();
+    expect(await shownTitle()).toBe('Free AI');
+
+    await page.locator('button[title="Settings"]').click();
+    const box = cardOf(page, 'terminal').getByRole('checkbox', { name: 'Show the Terminal tab' });
+    await box.click();
+    await expect.poll(() => box.isChecked(), POLL).toBe(false);
+    expect(await navLabels(page)).toContain('Terminal');
+    await nav('Dashboard').click();
+    await nav('Terminal').click();
+    expect(await shownTitle()).toBe('Free AI');
+  });
+});
+
 describe('the tutorial card', () => {
   test('"Replay the tour" closes the page and starts the tour on the Dashboard', async () => {
     const { page } = await openSettings();

@@ -3,6 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, test, vi } from 'vitest';
+import JSZip from 'jszip';
 import type { Browser, Page } from 'playwright-core';
 import { appVersion, openPage, startHost, testBed } from './harness';
 
@@ -145,6 +146,51 @@ describe('editing', () => {
     await page.locator('.viewer-back').click();
     await expect.poll(() => onDisk('Bio/Talk.qvslides').slides[0].elements.length, POLL).toBe(1);
     expect(onDisk('Bio/Talk.qvslides').slides[0].elements[0]).toMatchObject({ shape: 'rect', x: 360, y: 200 });
+  });
+});
+
+// Where the pointer goes down after a text box's edit, in slide pixels on the first slide, or the second thumbnail.
+const LEAVE_BY: Array<[string, [number, number] | 'thumbnail']> = [
+  ['the slide background', [900, 40]],
+  ['another shape', [700, 375]],
+  ['another slide', 'thumbnail'],
+];
+
+describe('text boxes', () => {
+  test.each(LEAVE_BY)('an edit survives a mouse-down on %s and reaches the file and the PowerPoint file', async (_, leave) => {
+    const page = await openSlides(
+      {
+        'Talk.qvslides': deck(
+          {
+            elements: [
+              { id: 't', type: 'text', x: 80, y: 60, w: 400, h: 100, html: '<p>Old words</p>' },
+              { id: 'r', type: 'shape', shape: 'rect', x: 600, y: 300, w: 200, h: 150 },
+            ],
+          },
+          {},
+        ),
+      },
+      'Talk.qvslides',
+    );
+    const text = stageElement(page, 0).locator('.slide-el-text-inner');
+    await text.click();
+    await text.click();
+    await page.keyboard.press('Control+a');
+    await page.keyboard.type('New words');
+    if (leave === 'thumbnail') await page.locator('.slide-thumb').nth(1).click();
+    else {
+      const box = (await stage(page).boundingBox())!;
+      const scale = box.width / 960;
+      await page.mouse.click(box.x + leave[0] * scale, box.y + leave[1] * scale);
+    }
+    await expect.poll(() => onDisk('Talk.qvslides').slides[0].elements[0].html, POLL).toContain('New words');
+    expect(await page.locator('.slide-thumb').first().textContent()).toContain('New words');
+    await page.getByRole('button', { name: 'Export .pptx' }).click();
+    await toast(page).filter({ hasText: 'Exported Talk.pptx' }).waitFor(POLL);
+    const pptx = await JSZip.loadAsync(readFileSync(join(workspace, 'Talk.pptx')));
+    const slide = await pptx.file('ppt/slides/slide1.xml')!.async('string');
+    expect(slide).toContain('New words');
+    expect(slide).not.toContain('Old words');
   });
 });
 

@@ -28,7 +28,7 @@ const behave = (files: Record<string, string>) => {
 const studyFile = () => join(workspace, '.quorvella', 'study.json');
 const stored = () => JSON.parse(readFileSync(studyFile(), 'utf8'));
 
-async function openStudy(options: { toolOnPath?: boolean } = {}): Promise<Page> {
+async function openStudy(options: { toolOnPath?: boolean; terminalNoticeSeen?: boolean } = {}): Promise<Page> {
   bed.root = mkdtempSync('/var/tmp/quorvella-e2e-study-');
   workspace = join(bed.root, 'School');
   tool = join(bed.root, 'tool');
@@ -40,7 +40,8 @@ async function openStudy(options: { toolOnPath?: boolean } = {}): Promise<Page> 
   writeFileSync(join(workspace, 'Bio', 'Week 1', 'cells.md'), 'Mitochondria.\n');
   const searchPath = options.toolOnPath === false ? '/usr/bin:/bin' : `${fakes}:${process.env.PATH}`;
   bed.host = await startHost({
-    config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace, terminalEnabled: true },
+    config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace, terminalEnabled: true,
+      terminalNoticeSeen: options.terminalNoticeSeen ?? false },
     env: { PATH: searchPath, QV_FAKE_TOOL_DIR: tool },
   });
   const { page } = await openPage(bed.browser, bed.host);
@@ -134,6 +135,23 @@ describe('the Study tab with the Claude Code tool', () => {
     await page.getByText('Question 1 of 3').waitFor();
     await page.getByText("This set couldn't be saved: study.json couldn't be read.").waitFor();
     expect(readFileSync(studyFile(), 'utf8')).toBe('{"Bio": [broken');
+  });
+
+  test("the header stands as far in from the panel's border as the Terminal's", async () => {
+    const page = await openStudy({ terminalNoticeSeen: true });
+    await page.getByText('Quiz or Flashcards?').waitFor();
+    // Where the header's avatar sits inside the shown panel.
+    const inset = () =>
+      page.locator('.tab-page.active .panel').evaluate((panel) => {
+        const outer = panel.getBoundingClientRect();
+        const avatar = panel.querySelector('.agents-header .agents-avatar')!.getBoundingClientRect();
+        return { left: avatar.left - outer.left, top: avatar.top - outer.top };
+      });
+    const study = await inset();
+    await page.getByRole('button', { name: 'Terminal', exact: true }).click();
+    await page.locator('.tab-page.active .agents-header').waitFor();
+    expect(study).toEqual(await inset());
+    expect(study.left).toBeGreaterThanOrEqual(18);
   });
 
   test('a missing tool shows why and opens the help', async () => {

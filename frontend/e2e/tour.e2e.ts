@@ -137,6 +137,46 @@ describe('the steps', () => {
   });
 });
 
+describe('keys while a step moves into place', () => {
+  test('two → pressed 50 ms apart land two steps on; ← then counts from there', async () => {
+    const page = await openTour();
+    await page.locator('.driver-popover-title').click();
+    await page.keyboard.press('ArrowRight');
+    await page.waitForTimeout(50);
+    await page.keyboard.press('ArrowRight');
+    await expect.poll(() => progress(page), POLL).toBe('3 of 10');
+    expect(await title(page)).toBe('Calendar');
+    expect(await activeTab(page)).toBe('calendar');
+    await page.keyboard.press('ArrowLeft');
+    await page.waitForTimeout(50);
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await expect.poll(() => progress(page), POLL).toBe('1 of 10');
+    expect(await page.locator('.driver-popover').count()).toBe(1);
+  });
+
+  test('Escape pressed right after → ends the tour', async () => {
+    const page = await openTour();
+    await page.locator('.driver-popover-title').click();
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => page.locator('.driver-popover').count(), POLL).toBe(0);
+    expect(await activeTab(page)).toBe('dashboard');
+    await expect.poll(async () => (await stored()).tutorialComplete, POLL).toBe(true);
+  });
+});
+
+describe('the dimming', () => {
+  test("the overlay shows its colour at the colour's own strength", async () => {
+    const page = await openTour();
+    const overlay = await page.evaluate(() => {
+      const path = getComputedStyle(document.querySelector('.driver-overlay path')!);
+      return { fill: path.fill, opacity: path.opacity };
+    });
+    expect(overlay).toEqual({ fill: 'rgba(20, 18, 16, 0.72)', opacity: '1' });
+  });
+});
+
 describe('going back', () => {
   test('6 → 5 shows the Documents tab again; 3 → 2 leaves the Calendar shown', async () => {
     const page = await openTour();

@@ -3,12 +3,12 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { openPage, startHost, testBed } from './harness';
+import { appVersion, openPage, startHost, testBed } from './harness';
 import { makeSigningKey, recordPath, startUpdateServer, updaterArgs, type SigningKey, type UpdateServer } from './updateServer';
 
 const POLL = { timeout: 20_000 };
 const WORKSPACE = '/var/tmp/quorvella-update-e2e/Classes';
-const SHELL = { setupComplete: true, tutorialComplete: true, lastSeenVersion: '0.4.1', workspaceDir: WORKSPACE };
+const SHELL = { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: WORKSPACE };
 const OLD_PROGRAM = Buffer.from('#!/bin/sh\necho the program as installed\n');
 const NEW_PROGRAM = Buffer.concat([OLD_PROGRAM, Buffer.alloc(64 * 1024, 7)]);
 
@@ -153,7 +153,7 @@ describe('no offer: no banner, nothing reported', () => {
   const cases: Array<[string, () => void, HostArgs?]> = [
     ['no server', () => {}, (file) => updaterArgs({ ...server, base: 'https://127.0.0.1:1' }, file)],
     ['a 204', () => server.publishRaw('')],
-    ['the running version', () => server.publish({ version: '0.4.1', bytes: NEW_PROGRAM })],
+    ['the running version', () => server.publish({ version: appVersion, bytes: NEW_PROGRAM })],
     ['an older version', () => server.publish({ version: '0.3.3', bytes: NEW_PROGRAM })],
     ['a record that is not JSON', () => server.publishRaw('{"version": "0.4.2",')],
     ['a record without a signature', () => server.publishRaw(JSON.stringify({ version: '0.4.2', url: `${server.base}/files/x` }))],

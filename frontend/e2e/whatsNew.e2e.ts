@@ -38,8 +38,7 @@ describe('the release notes', () => {
     const { page, patches } = await open({ lastSeenVersion: '0.3.3' });
     await page.locator('.app-shell').waitFor();
     await modal(page).waitFor(POLL);
-    expect(appVersion).toBe('0.4.1');
-    expect(await modal(page).locator('.whatsnew-badge').textContent()).toBe('New in 0.4.1');
+    expect(await modal(page).locator('.whatsnew-badge').textContent()).toBe(`New in ${appVersion}`);
     expect(await modal(page).locator('h3').textContent()).toBeTruthy();
     expect(await modal(page).locator('.whatsnew-list li .whatsnew-title').allTextContents()).toEqual([
       'Chat with your classes — no Claude plan needed',
@@ -54,8 +53,8 @@ describe('the release notes', () => {
 
     await closeIt(page);
     expect(await modal(page).count()).toBe(0);
-    await expect.poll(async () => (await stored()).lastSeenVersion, POLL).toBe('0.4.1');
-    expect(patches()).toEqual([{ patch: { lastSeenVersion: '0.4.1' } }]);
+    await expect.poll(async () => (await stored()).lastSeenVersion, POLL).toBe(appVersion);
+    expect(patches()).toEqual([{ patch: { lastSeenVersion: appVersion } }]);
 
     await page.reload();
     await page.locator('.app-shell').waitFor();

@@ -2,9 +2,6 @@
 
 // Hosts and keys chosen for this build; they are settings, not logic.
 namespace qv::build_settings {
-inline constexpr const char* font_styles_host = "https://fonts.googleapis.com";
-inline constexpr const char* font_files_host = "https://fonts.gstatic.com";
-
 // The update server and the update signer's minisign public key (Base64 of the key file).
 inline constexpr const char* update_host = "https://updates.quorvella.app";
 inline constexpr const char* update_pubkey =

@@ -29,12 +29,9 @@ std::string content_security_policy(const ShellOrigins& origins, const std::vect
   for (const auto& origin : origins.asset_origins) asset_origins += " " + origin;
   std::string scripts = "'self'";
   for (const auto& hash : script_hashes) scripts += " " + hash;
-  const std::string fonts = build_settings::font_files_host;
-  const std::string styles = build_settings::font_styles_host;
   return "default-src 'self'; img-src 'self' " + origins.asset_scheme + asset_origins + " data: blob:; media-src 'self' " +
          origins.asset_scheme + asset_origins + (origins.media_origin.empty() ? "" : " " + origins.media_origin) +
-         " blob:; font-src 'self' " + fonts +
-         "; style-src 'self' 'unsafe-inline' " + styles + "; script-src " + scripts + "; connect-src 'self' " +
+         " blob:; font-src 'self'; style-src 'self' 'unsafe-inline'; script-src " + scripts + "; connect-src 'self' " +
          origins.ipc_scheme + " " + origins.ipc_origin + "; frame-src 'self' " + origins.asset_scheme + asset_origins;
 }
 

@@ -3,11 +3,13 @@
 #include <brotli/encode.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -59,13 +61,29 @@ int main(int argc, char** argv) {
     if (entry.is_regular_file()) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
 
+  // Compressed on every core, the largest files first; the blob keeps their sorted order.
+  std::vector<std::size_t> largest_first(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) largest_first[i] = i;
+  std::sort(largest_first.begin(), largest_first.end(),
+            [&](std::size_t a, std::size_t b) { return fs::file_size(files[a]) > fs::file_size(files[b]); });
+  std::vector<std::string> packed(files.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers(std::max(1u, std::thread::hardware_concurrency()));
+  for (auto& worker : workers)
+    worker = std::thread([&] {
+      for (std::size_t n; (n = next++) < files.size();) {
+        const std::size_t i = largest_first[n];
+        packed[i] = compress(read_file(files[i]));
+      }
+    });
+  for (auto& worker : workers) worker.join();
+
   std::string blob, table;
-  for (const auto& file : files) {
-    const std::string key = "/" + fs::relative(file, dist).generic_string();
-    const std::string packed = compress(read_file(file));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string key = "/" + fs::relative(files[i], dist).generic_string();
     table += "    {" + cpp_string(key) + ", qv_embedded_blob + " + std::to_string(blob.size()) + ", " +
-             std::to_string(packed.size()) + "},\n";
-    blob += packed;
+             std::to_string(packed[i].size()) + "},\n";
+    blob += packed[i];
   }
 
   const std::string cpp = "#include \"host/asset_table.hpp\"\n\nextern \"C\" const unsigned char qv_embedded_blob[];\n\n"

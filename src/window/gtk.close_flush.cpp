@@ -9,9 +9,9 @@ namespace qv::platform {
 namespace {
 constexpr guint kFlushWaitMs = 2000;
 
-// The page's editors install the flush when the first of them loads.
+// The page's editors register the flush on the bridge global when the first of them opens.
 const char* const kFlushScript =
-    "const flush = window.__quorvellaFlushEditors;"
+    "const flush = window.__QUORVELLA__ && window.__QUORVELLA__.flushEditors;"
     "if (typeof flush === 'function') await flush();"
     "return null;";
 

@@ -27,6 +27,7 @@
 #include "window/webkit.page_channel.hpp"
 #include "window/webkit.spell_checking.hpp"
 #include "window/webkit.web_view.hpp"
+#include "window/webkit.window_activity.hpp"
 #include "platform/linux/single_instance.hpp"
 
 namespace qv::platform {
@@ -132,6 +133,7 @@ void run(int argc, char** argv, const RunHooks& hooks) {
     if (manifest->window.drag_drop) attach_drop_target(GTK_WIDGET(shell->window), app);
     app.events.attach(new WebKitPageChannel(app.events, shell->view));
     services->set_window(shell->window);
+    report_window_activity(*shell);
     if (guard) guard->listen([services](const Handover&) { services->focus_main_window(); });
 
     loop = g_main_loop_new(nullptr, FALSE);

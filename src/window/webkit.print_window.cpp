@@ -45,11 +45,26 @@ void close_window(WebKitWebView* view, gpointer) {
   if (root) gtk_window_destroy(GTK_WINDOW(root));
 }
 
+// The print window has done its one job once printing ends, fails or is cancelled: it closes, after the
+// operation's signal has returned.
+void close_when_idle(WebKitWebView* view) {
+  g_idle_add_once(
+      [](gpointer view_ptr) {
+        GObjectPtr<WebKitWebView> held(static_cast<WebKitWebView*>(view_ptr));
+        close_window(held.get(), nullptr);
+      },
+      g_object_ref(view));
+}
+
 gboolean print_page(WebKitWebView* view, WebKitPrintOperation* operation, gpointer shell_ptr) {
   auto& shell = *static_cast<ShellContext*>(shell_ptr);
+  g_signal_connect_object(operation, "finished", G_CALLBACK(close_when_idle), view, G_CONNECT_SWAPPED);
+  g_signal_connect_object(operation, "failed", G_CALLBACK(close_when_idle), view, G_CONNECT_SWAPPED);
   if (shell.print_to_file.empty()) {
     GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
-    webkit_print_operation_run_dialog(operation, root ? GTK_WINDOW(root) : shell.window);
+    if (webkit_print_operation_run_dialog(operation, root ? GTK_WINDOW(root) : shell.window) ==
+        WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL)
+      close_when_idle(view);
     return TRUE;
   }
   // A harness prints straight to a PDF file, without the dialog.

@@ -3,6 +3,8 @@
 #include <webkit/webkit.h>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "base/glib_handle.hpp"
 #include "core/app.hpp"
@@ -63,6 +65,15 @@ void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer shell_ptr
   if (!on_app_origin(webkit_web_view_get_uri(view))) load_start_page(shell);
 }
 
+// Without a GPU render node, GL is the software rasteriser: WebKit's compositing through it costs far more
+// (in CPU and memory) than painting what changed on the CPU, so the view then paints without compositing.
+bool gpu_render_node_present() {
+  std::error_code failure;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", failure))
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
+
 void add_top_frame_script(WebKitUserContentManager* content, const std::string& source) {
   const std::string pattern = std::string(kAppOrigin) + "/*";
   const char* allow[] = {pattern.c_str(), nullptr};
@@ -80,6 +91,9 @@ WebKitWebView* create_web_view(ShellContext& shell, const std::vector<std::strin
   GObjectPtr<WebKitNetworkSession> session(create_app_network_session(shell.manifest.identifier));
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content.get(),
                                             "network-session", session.get(), nullptr));
+  if (!gpu_render_node_present())
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), &shell);
   g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), &shell);
   auto create = +[](WebKitWebView* opener, WebKitNavigationAction* action, gpointer shell_ptr) {

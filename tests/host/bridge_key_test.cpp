@@ -37,6 +37,8 @@ TEST(Manifest, PolicyHasEightDirectivesWithScriptHashesOnlyInScriptSrc) {
             std::string::npos);
   EXPECT_NE(policy.find("; connect-src 'self' ipc: ipc://localhost; frame-src 'self' asset: asset://localhost"),
             std::string::npos);
+  EXPECT_NE(policy.find("; font-src 'self'; style-src 'self' 'unsafe-inline'; script-src"), std::string::npos)
+      << "the faces come with the page: no outside host for fonts or style sheets";
   const auto style = policy.substr(policy.find("style-src"));
   EXPECT_EQ(style.substr(0, style.find(';')).find("sha256"), std::string::npos);
   EXPECT_EQ(build_app_manifest(AssetTable({})).window.title, "Quorvella");

@@ -2,9 +2,11 @@
 // shell. Once the start page has loaded the page opens Essay.qvdoc of the workspace in the Document editor,
 // saves a snapshot of the view as SNAPSHOT_PNG when given, and exports the document from the Export menu as a
 // Word file, as a web page and by printing, which writes PDF_FILE without the dialog. When the PDF is complete the
-// probe stands in for an editor with a save waiting (a flush that takes FLUSH_MS, then writes flushed.txt)
-// and closes the main window. Prints "QUORVELLA_EDITOR_SMOKE {...}".
-// Usage: quorvella-editor-window-smoke PDF_FILE FLUSH_MS [SNAPSHOT_PNG]
+// probe types a line at the end of the document and closes the main window at once, within the editor's save
+// delay (CLOSE "type"), or closes it with the page's close flush replaced by one that never settles (CLOSE
+// "hang"). With CLOSE "read" the probe only reports the text of the opened document and closes. Prints
+// "QUORVELLA_EDITOR_SMOKE {...}".
+// Usage: quorvella-editor-window-smoke PDF_FILE CLOSE [SNAPSHOT_PNG]
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <webkit/webkit.h>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "editor_probe_scripts.hpp"
 #include "offline_hooks.hpp"
 #include "window/gtk.run.hpp"
 #include "window/shell_context.hpp"
@@ -21,29 +24,8 @@
 #include "snapshot_png.hpp"
 
 namespace {
-// Waits until `found()` answers something, polling; rejects with "no WHAT" after `ms`.
-const char* kHelpers = R"JS(
-const until = (what, ms, found) => new Promise((resolve, reject) => {
-  const start = Date.now();
-  const poll = () => {
-    const value = found();
-    if (value) resolve(value);
-    else if (Date.now() - start > ms) reject(new Error('no ' + what));
-    else setTimeout(poll, 100);
-  };
-  poll();
-});
-const editor = () => document.querySelector('[data-page="documents"] .doc-editor');
-)JS";
-
-const char* kOpenEditor = R"JS(
-(await until('Documents tab', 60000, () => document.querySelector('[data-tour="tab-documents"]'))).click();
-const tile = await until('tile', 60000, () =>
-  [...document.querySelectorAll('.doc-tile')].find((t) => t.querySelector('.doc-tile-name')?.textContent === 'Essay.qvdoc'));
-tile.click();
-await until('editor', 60000, () => editor()?.querySelector('.editor-save.saved'));
-return 'open';
-)JS";
+using qv::probe::kEditorHelpers;
+using qv::probe::kOpenEditor;
 
 // Each entry of the Export menu as a user would choose it; a toast tells how Word and the web page went. The
 // menu is left open at "Print / PDF…".
@@ -80,19 +62,30 @@ try {
 return opened ? 'printed' : 'no window';
 )JS";
 
-const char* kFlushProbe = R"JS(
-const key = window.__QUORVELLA__.key;
-window.__quorvellaFlushEditors = async () => {
-  await new Promise((resolve) => setTimeout(resolve, wait));
-  await fetch('ipc://localhost/write_text_file', {
-    method: 'POST', body: JSON.stringify({ relPath: 'flushed.txt', contents: 'written at close' }),
-    headers: { 'Content-Type': 'application/json', 'X-Quorvella-Key': key } });
-};
-return 'ready';
+// The window calls the page's own flush at close, unless `hang` replaces it with one that never settles.
+const char* kTypeAndClose = R"JS(
+const q = window.__QUORVELLA__;
+if (typeof q.flushEditors !== 'function') throw new Error('the page registered no close flush');
+if (hang) {
+  q.flushEditors = () => new Promise(() => {});
+  return 'null';
+}
+const text = editor().querySelector('.ProseMirror');
+text.focus();
+const selection = getSelection();
+selection.selectAllChildren([...text.querySelectorAll(':scope > p')].at(-1));
+selection.collapseToEnd();
+document.execCommand('insertText', false, ' typed before closing');
+return JSON.stringify({ typed: text.textContent.includes('typed before closing'),
+  saved: !!editor().querySelector('.editor-save.saved') });
+)JS";
+
+const char* kReadText = R"JS(
+return editor().querySelector('.ProseMirror').textContent;
 )JS";
 
 std::string pdf_file;
-int flush_ms = 0;
+std::string close_mode;
 std::string snapshot_path;
 std::string exports, printed;
 const char* stage = "loading the page";
@@ -122,21 +115,34 @@ bool pdf_complete() {
   return text.starts_with("%PDF") && text.find("%%EOF", text.size() > 64 ? text.size() - 64 : 0) != std::string::npos;
 }
 
-void flush_probe_done(GObject* view, GAsyncResult* result, gpointer) {
-  result_text(view, result, "flush probe");
-  std::printf("QUORVELLA_EDITOR_SMOKE {\"exports\": %s, \"print\": \"%s\", \"closing\": %lld}\n", exports.c_str(),
-              printed.c_str(), static_cast<long long>(g_get_monotonic_time() / 1000));
+// The windows still open: the main window, and the print window until printing has ended.
+guint open_windows() { return g_list_model_get_n_items(gtk_window_get_toplevels()); }
+guint windows_after_print = 0;
+
+void print_result(const std::string& members) {
+  std::printf("QUORVELLA_EDITOR_SMOKE {%s, \"closing\": %lld}\n", members.c_str(),
+              static_cast<long long>(g_get_monotonic_time() / 1000));
   std::fflush(stdout);
   gtk_window_close(main_window);
 }
 
+void typed_done(GObject* view, GAsyncResult* result, gpointer) {
+  const std::string typed = result_text(view, result, "typing");
+  print_result("\"exports\": " + exports + ", \"print\": \"" + printed + "\", \"windows\": " +
+               std::to_string(windows_after_print) + ", \"typing\": " + typed);
+}
+
+// Once the PDF is whole, the print window has a few seconds to close.
 gboolean wait_for_pdf(gpointer) {
+  static int waited = 0;
   if (!pdf_complete()) return G_SOURCE_CONTINUE;
-  stage = "closing";
+  if (open_windows() > 1 && ++waited < 50) return G_SOURCE_CONTINUE;
+  windows_after_print = open_windows();
+  stage = "typing and closing";
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert(&arguments, "wait", "i", flush_ms);
-  call_probe(kFlushProbe, g_variant_dict_end(&arguments), flush_probe_done);
+  g_variant_dict_insert(&arguments, "hang", "b", close_mode == "hang");
+  call_probe(std::string(kHelpers) + kTypeAndClose, g_variant_dict_end(&arguments), typed_done);
   return G_SOURCE_REMOVE;
 }
 
@@ -148,12 +154,12 @@ void print_done(GObject* view, GAsyncResult* result, gpointer) {
 
 void exports_done(GObject* view, GAsyncResult* result, gpointer) {
   exports = result_text(view, result, "exports");
-  call_probe(std::string(kHelpers) + kPrint, nullptr, print_done);
+  call_probe(std::string(kEditorHelpers) + kPrint, nullptr, print_done);
 }
 
 void run_exports() {
   stage = "exporting";
-  call_probe(std::string(kHelpers) + kExports, nullptr, exports_done);
+  call_probe(std::string(kEditorHelpers) + kExports, nullptr, exports_done);
 }
 
 void snapshot_done(GObject* view, GAsyncResult* result, gpointer) {
@@ -168,8 +174,20 @@ gboolean take_snapshot(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
+void text_read(GObject* view, GAsyncResult* result, gpointer) {
+  const std::string text = result_text(view, result, "reading the text");
+  char* quoted = g_strescape(text.c_str(), nullptr);
+  print_result(std::string("\"text\": \"") + quoted + "\"");
+  g_free(quoted);
+}
+
 void editor_open(GObject* view, GAsyncResult* result, gpointer) {
   result_text(view, result, "opening the editor");
+  if (close_mode == "read") {
+    stage = "reading the text";
+    call_probe(std::string(kHelpers) + kReadText, nullptr, text_read);
+    return;
+  }
   if (snapshot_path.empty()) {
     run_exports();
     return;
@@ -188,11 +206,11 @@ gboolean time_out(gpointer) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s PDF_FILE FLUSH_MS [SNAPSHOT_PNG]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s PDF_FILE CLOSE [SNAPSHOT_PNG]\n", argv[0]);
     return 2;
   }
   pdf_file = argv[1];
-  flush_ms = std::atoi(argv[2]);
+  close_mode = argv[2];
   if (argc > 3) snapshot_path = argv[3];
   qv::platform::RunHooks hooks = qv::probe::offline_hooks();
   hooks.print_to_file = pdf_file;
@@ -201,7 +219,10 @@ int main(int argc, char** argv) {
     main_window = shell.window;
     main_view = shell.view;
     stage = "opening the editor";
-    call_probe(std::string(kHelpers) + kOpenEditor, nullptr, editor_open);
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "name", "s", "Essay.qvdoc");
+    call_probe(std::string(kEditorHelpers) + kOpenEditor, g_variant_dict_end(&arguments), editor_open);
   };
   qv::platform::app_entry(1, argv, hooks);
 }

@@ -117,6 +117,22 @@ out.messageWrongKey = await viaMessage('not-the-key', 79);
 out.messageBadBody = await viaMessage(key, 81, '{"broken":');
 // pdf.js's worker, started the way the PDF reader starts it: a module worker from the app's own origin. It
 // says "ready" with a byte array once it runs.
+// The masthead's faces come with the page: loaded from the app's own origin, and nothing from elsewhere.
+out.fonts = await within((async () => {
+  const mark = document.querySelector('.titlebar-mark .word-a');
+  const strap = document.querySelector('.masthead-strap');
+  if (!mark || !strap) return 'no masthead';
+  await document.fonts.ready;
+  const face = (element) => {
+    const style = getComputedStyle(element);
+    const family = style.fontFamily.split(',')[0];
+    return { family, ready: document.fonts.check(`${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${family}`, element.textContent) };
+  };
+  return { mark: face(mark), strap: face(strap),
+           loaded: [...document.fonts].filter((f) => f.status === 'loaded').map((f) => f.family.replaceAll('"', '')),
+           hosts: [...new Set(performance.getEntriesByType('resource').map((e) => new URL(e.name))
+             .map((u) => u.protocol + '//' + u.host))] };
+})(), 20000);
 if (pdfWorker) out.pdfWorker = await within(new Promise((resolve) => {
   const started = new Worker(pdfWorker, { type: 'module', name: 'pdf.js' });
   const done = (result) => { started.terminate(); resolve(result); };

@@ -47,6 +47,19 @@ json smoke_results(const WindowSession& session, const fs::path& folder, const f
   return json::parse(out.substr(at + 16, out.find('\n', at) - at - 16));
 }
 
+// Runs a probe on a display of its own; answers the JSON it printed after `mark` (null when it printed none).
+json private_probe_result(const WindowSession& session, const char* probe, const std::string& mark, int seconds) {
+  const auto [out, status] = run_and_read(session.private_display_prefix() + "timeout " + std::to_string(seconds) +
+                                          " " + probe + " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto at = out.find(mark);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no probe result: " << out;
+    return json();
+  }
+  return json::parse(out.substr(at + mark.size(), out.find('\n', at) - at - mark.size()));
+}
+
 TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   WindowSession session;
   test::TempDir files;
@@ -94,9 +107,18 @@ TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
     const std::string policy = page[path]["policy"];
     EXPECT_TRUE(policy.starts_with("default-src 'self'; img-src 'self' asset: asset://localhost data: blob:")) << policy;
     EXPECT_NE(policy.find("script-src 'self' 'sha256-"), std::string::npos) << policy;
-    EXPECT_EQ(policy.find("style-src 'self' 'unsafe-inline' https://fonts.googleapis.com;"),
-              policy.find("style-src")) << policy;
+    // The faces come with the page: no outside host for fonts or style sheets.
+    EXPECT_NE(policy.find("; font-src 'self'; style-src 'self' 'unsafe-inline'; script-src"), std::string::npos) << policy;
   }
+  const json& fonts = page["fonts"];
+  ASSERT_TRUE(fonts.is_object()) << fonts.dump();
+  // The word mark is set in Bagel Fat One, the strap under it in Bodoni Moda; both faces have loaded.
+  EXPECT_EQ(fonts["mark"], json({{"family", "\"Bagel Fat One\""}, {"ready", true}})) << fonts.dump();
+  EXPECT_EQ(fonts["strap"], json({{"family", "\"Bodoni Moda\""}, {"ready", true}})) << fonts.dump();
+  for (const char* family : {"Bagel Fat One", "Bodoni Moda"})
+    EXPECT_NE(std::find(fonts["loaded"].begin(), fonts["loaded"].end(), family), fonts["loaded"].end()) << family;
+  for (const auto& host : fonts["hosts"])
+    EXPECT_TRUE(host == "quorvella://localhost" || host == "ipc://localhost") << fonts.dump();
   EXPECT_EQ(page["childFrameBridge"], "undefined");
   EXPECT_EQ(page["message"], json({{"cb", 77}, {"ok", true}, {"value", "Quorvella"}, {"through", 0}}));
   EXPECT_EQ(page["messageWrongKey"], "no answer");
@@ -206,41 +228,55 @@ std::string hex(const std::string& bytes) {
   return out;
 }
 
+// Runs the editor probe on the window of `session` and answers what it printed.
+json editor_probe(const WindowSession& session, const fs::path& pdf, const std::string& close_mode) {
+  const auto [out, status] = run_and_read(session.prefix() + "timeout 180 " QUORVELLA_EDITOR_WINDOW_SMOKE " " +
+                                          pdf.string() + " " + close_mode + " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto at = out.find("QUORVELLA_EDITOR_SMOKE {");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no probe result: " << out;
+    return json::object();
+  }
+  return json::parse(out.substr(at + 23, out.find('\n', at) - at - 23));
+}
+
 struct EditorSmoke {
   WindowSession session;
   fs::path ws = session.home / "ws";
   fs::path pdf = session.home / "printed.pdf";
   json exports;
   std::string print;
+  json typing;
+  int windows = 0;
 
-  // Runs the probe on Essay.qvdoc: the three exports from the Document editor, then a close with a save that
-  // takes `flush_ms` to write.
-  explicit EditorSmoke(int flush_ms) {
+  // Runs the probe on Essay.qvdoc: the three exports from the Document editor, then the close of `close_mode`
+  // ("type": a line typed and the window closed within the save delay; "hang": a close flush that never settles).
+  explicit EditorSmoke(const std::string& close_mode) {
     fs::create_directories(ws);
     finish_first_run(session, ws);
     write_essay(ws);
-    const auto [out, status] = run_and_read(session.prefix() + "timeout 180 " QUORVELLA_EDITOR_WINDOW_SMOKE " " +
-                                            pdf.string() + " " + std::to_string(flush_ms) + " 2>/dev/null");
-    EXPECT_EQ(status, 0) << out;
-    const auto at = out.find("QUORVELLA_EDITOR_SMOKE {");
-    if (at == std::string::npos) {
-      ADD_FAILURE() << "no probe result: " << out;
-      return;
-    }
-    const json result = json::parse(out.substr(at + 23, out.find('\n', at) - at - 23));
-    exports = result["exports"];
-    print = result["print"];
+    const json result = editor_probe(session, pdf, close_mode);
+    exports = result.value("exports", json());
+    print = result.value("print", "");
+    typing = result.value("typing", json());
+    windows = result.value("windows", 0);
   }
+
+  // The document's text as the editor shows it on the next start, with the same home folder.
+  std::string text_on_next_start() { return editor_probe(session, pdf, "read").value("text", ""); }
 };
 
 // The Document editor's three exports in the real window, under the page's policy: the Word file carries the
 // text, the table and the picture (handed over as its bytes, since the writer may fetch no local file), the web
 // page its title and text, and printing goes through an empty window the page fills (here to a PDF file, without
-// the dialog). At close the window waits for the page's waiting save.
+// the dialog), which closes when printing ends. A line typed just before the window closes is written by the
+// page's own flush at close, and is there on the next start.
 TEST(WindowSmoke, DocumentEditorExportsWordWebPageAndPrintAndWritesAWaitingSaveAtClose) {
-  EditorSmoke smoke(300);
+  EditorSmoke smoke("type");
   EXPECT_EQ(smoke.exports, json({{"docx", "Exported Essay.docx"}, {"html", "Exported Essay.html"}}));
   EXPECT_EQ(smoke.print, "printed");
+  EXPECT_EQ(smoke.windows, 1) << "the print window closes once printing has ended";
 
   const fs::path script = smoke.session.home / "read_docx.py";
   test::write_file(script, kReadDocx);
@@ -263,21 +299,25 @@ TEST(WindowSmoke, DocumentEditorExportsWordWebPageAndPrintAndWritesAWaitingSaveA
   for (const auto& text : {"Written in the window", "B3", "Closing line"})
     EXPECT_NE(printed.find(text), std::string::npos) << printed;
 
-  EXPECT_EQ(test::read_file(smoke.ws / "flushed.txt"), "written at close");
-  // The exports beside the document, which opening left as it was; the views write no data file.
+  // Typed, and closed while the save still waited for its delay.
+  EXPECT_EQ(smoke.typing, json({{"typed", true}, {"saved", false}}));
+  const std::string essay = test::read_file(smoke.ws / "Essay.qvdoc");
+  EXPECT_NE(essay.find("Closing line typed before closing"), std::string::npos) << essay;
+  EXPECT_NE(smoke.text_on_next_start().find("Closing line typed before closing"), std::string::npos);
+  // The exports beside the document; the views write no data file.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(smoke.ws))
     if (entry.path().filename() != ".quorvella") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Essay.docx", "Essay.html", "Essay.qvdoc", "dot.png", "flushed.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Essay.docx", "Essay.html", "Essay.qvdoc", "dot.png"}));
   EXPECT_TRUE(!fs::exists(smoke.ws / ".quorvella") || fs::is_empty(smoke.ws / ".quorvella"));
 }
 
-// A save that takes longer than two seconds is cut: the window closes without it.
+// A close flush that never settles is cut: the window still closes and the program ends.
 TEST(WindowSmoke, ClosesWithoutASaveThatHangs) {
-  EditorSmoke smoke(6000);
+  EditorSmoke smoke("hang");
   EXPECT_EQ(smoke.print, "printed");
-  EXPECT_FALSE(fs::exists(smoke.ws / "flushed.txt"));
+  EXPECT_EQ(smoke.typing, nullptr);
 }
 
 // The page's path of pdf.js's worker in the page's build, or nothing when the page reads no PDFs.
@@ -296,12 +336,8 @@ TEST(WindowSmoke, HelpCopyFillsTheClipboard) {
   test::TempDir files;
   fs::create_directories(files / "workspace");
   finish_first_run(session, files / "workspace", {{"terminalEnabled", true}, {"terminalNoticeSeen", true}});
-  const auto [out, status] =
-      run_and_read(session.private_display_prefix() + "timeout 120 " QUORVELLA_COPY_PROBE " 2>/dev/null");
-  EXPECT_EQ(status, 0) << out;
-  const auto at = out.find("QUORVELLA_COPY ");
-  ASSERT_NE(at, std::string::npos) << out;
-  const json r = json::parse(out.substr(at + 15, out.find('\n', at) - at - 15));
+  const json r = private_probe_result(session, QUORVELLA_COPY_PROBE, "QUORVELLA_COPY ", 120);
+  ASSERT_TRUE(r.is_object());
   EXPECT_EQ(r["opened"]["api"], "function") << r.dump();
   EXPECT_EQ(r["copied"], true) << "the button reads \"Copied\" after the click";
   EXPECT_EQ(r["clipboard"], "npm install -g @anthropic-ai/claude-code");
@@ -360,6 +396,82 @@ TEST(WindowSmoke, BestScoreSurvivesAnImmediateClose) {
   for (const auto& entry : fs::directory_iterator(session.home / ".local/share"))
     data_folders.push_back(entry.path().filename());
   EXPECT_EQ(data_folders, std::vector<std::string>{build_identity::identifier}) << "nothing in a folder named after the process";
+}
+
+// The background art moves while the window is the active one and holds still while another window has the
+// focus, and the page hears which it is from the window program.
+TEST(WindowSmoke, ArtHoldsStillWhileTheWindowIsNotActive) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Documents/Quorvella";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace);
+  const json art = private_probe_result(session, QUORVELLA_ART_PROBE, "QUORVELLA_ART ", 230);
+  ASSERT_TRUE(art.is_object());
+  struct Expected {
+    const char* phase;
+    bool active;
+  };
+  for (const auto& [phase, active] : {Expected{"active", true}, Expected{"inactive", false}, Expected{"again", true}}) {
+    EXPECT_EQ(art[phase]["moved"], active) << phase << ": " << art.dump();
+    EXPECT_EQ(art[phase]["windowActive"], active) << phase;
+    EXPECT_EQ(art[phase]["still"], !active) << phase;
+  }
+}
+
+// Another X client taking the focus during play pauses the game, and the score stops; when the focus comes
+// back the game waits for the player, and a click resumes it.
+TEST(WindowSmoke, ArcadePausesWhileAnotherWindowHasTheFocus) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Documents/Quorvella";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace, {{"arcadeGame", "dodge"}});
+  const auto [out, status] = run_and_read(session.private_display_prefix() + "timeout 240 sh " QUORVELLA_AWAY_UNDER_XVFB
+                                          " " QUORVELLA_WINDOW_SCORES " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto stage = [&out](const std::string& marker) {
+    const auto at = out.find(marker + " ");
+    if (at == std::string::npos) return json::object();
+    const auto from = at + marker.size() + 1;
+    return json::parse(out.substr(from, out.find('\n', from) - from), nullptr, false);
+  };
+  ASSERT_EQ(stage("QUORVELLA_ARCADE_PLAYING")["running"], true) << out;
+  const json away = stage("QUORVELLA_ARCADE_AWAY");
+  ASSERT_EQ(away["paused"], true) << out;
+  EXPECT_EQ(away["hasFocus"], false) << out;
+  const json back = stage("QUORVELLA_SCORES");
+  const json& waiting = back["waiting"];
+  ASSERT_EQ(waiting["back"], true) << out;
+  EXPECT_EQ(waiting["away"], away["score"]) << "the score stopped while the other window had the focus";
+  EXPECT_EQ(waiting["score"], away["score"]) << "back in the window, the game waits for the player";
+  EXPECT_EQ(waiting["overlays"], json::array({"arcade-overlay paused"})) << out;
+  EXPECT_EQ(back["resumed"], true) << out;
+  EXPECT_EQ(back["overlays"], 0);
+  EXPECT_EQ(back["focus"], "arcade-canvas");
+}
+
+// The tour, the Study and Terminal panels and the free-AI panel as WebKitGTK draws them.
+TEST(WindowSmoke, TourAndPanels) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Documents/Quorvella";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace, {{"tutorialComplete", false}, {"aiChoice", "claude"}, {"terminalNoticeSeen", true}});
+  const auto [out, status] = run_and_read(session.prefix() + "timeout 240 " QUORVELLA_PANELS_PROBE " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto at = out.find("QUORVELLA_PANELS ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const json r = json::parse(out.substr(at + 17, out.find('\n', at) - at - 17), nullptr, false);
+  ASSERT_TRUE(r.is_object() && !r.contains("failed")) << out;
+  EXPECT_EQ(r["dimming"], json({{"fill", "rgba(20, 18, 16, 0.72)"}, {"opacity", "1"}})) << "the colour at its own strength";
+  EXPECT_EQ(r["twoOn"], "3 of 10") << "two → pressed 50 ms apart land two steps on";
+  EXPECT_EQ(r["tourEnded"], true);
+  EXPECT_EQ(r["studyInset"], r["terminalInset"]) << "the Study header stands in as far as the Terminal's";
+  EXPECT_GE(r["studyInset"]["left"].get<double>(), 18.0) << r.dump();
+  EXPECT_EQ(r["switched"], "Free AI");
+  EXPECT_EQ(r["terminalOff"], true);
+  const json& listed = r["listed"];
+  EXPECT_NE(std::find(listed.begin(), listed.end(), "Terminal"), listed.end()) << "the free-AI panel stays reachable";
+  EXPECT_EQ(r["freeAiShown"], "Free AI");
+  EXPECT_EQ(r["bubble"], json({"10px 14px", "0px"})) << "a chat answer is padded once";
 }
 
 // The shipped program: a second launch hands over to the running one and ends with status 0 before it

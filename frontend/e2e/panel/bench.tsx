@@ -62,7 +62,7 @@ const bench = {
 (window as unknown as { bench: typeof bench }).bench = bench;
 
 installBridge();
-void listen<{ delta: string }>('ai-chunk', ({ payload }) => {
+void listen('ai-chunk', ({ payload }) => {
   plain.append(payload.delta);
   const now = performance.now();
   marks.plainLength += payload.delta.length;

@@ -2,6 +2,7 @@ import { useCallback, useState } from 'react';
 import { useConfig } from '../shared/configContext';
 import { BootSplash } from './frame/BootSplash';
 import { Shell, type ExtraPage } from './frame/Shell';
+import { useStillWhileInactive } from './frame/useWindowActive';
 import type { TabId } from '../shared/tabId';
 import { useTourStarter } from './useTourStarter';
 import { SetupWizard } from '../pages/wizard/SetupWizard';
@@ -13,6 +14,7 @@ export function App() {
   const [extraPage, setExtraPage] = useState<ExtraPage>(null);
   const closeExtraPages = useCallback(() => setExtraPage(null), []);
   const startGuidedTour = useTourStarter({ setTab, closeExtraPages });
+  useStillWhileInactive();
 
   if (!config) return <BootSplash />;
   if (!config.setupComplete) return <SetupWizard onFinish={startGuidedTour} />;

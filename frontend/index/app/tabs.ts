@@ -14,9 +14,12 @@ export const TABS: readonly TabDef[] = [
   { id: 'agents', label: 'Terminal', icon: IconTerminal },
 ];
 
-// The Terminal entry is listed for terminal users and for users of the free AI services; its page stays mounted either way.
-export function listedTabs(config: Pick<Config, 'terminalEnabled' | 'aiChoice'>): TabDef[] {
-  return TABS.filter((tab) => tab.id !== 'agents' || config.terminalEnabled || config.aiChoice === 'free');
+// The Terminal entry is listed for terminal users and for users of the free AI services, also for one who
+// opened the free-AI panel in this run: the panel needs no terminal. Its page stays mounted either way.
+export function listedTabs(config: Pick<Config, 'terminalEnabled' | 'aiChoice'>, freeAiOpened = false): TabDef[] {
+  return TABS.filter(
+    (tab) => tab.id !== 'agents' || config.terminalEnabled || config.aiChoice === 'free' || freeAiOpened,
+  );
 }
 
 export function tabTourAnchor(id: TabId): string {

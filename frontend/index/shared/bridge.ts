@@ -1,24 +1,22 @@
 // The page's one door to the back end. One module, two transports, chosen by the origin the page came from:
 // the window's own schemes (quorvella:, ipc:, asset:), or the test host's HTTP server on 127.0.0.1.
-import { BACKEND_EVENTS, EVENT_STREAM, IPC_HEADERS, PACED_EVENTS } from './protocol';
+import {
+  BACKEND_EVENTS,
+  EVENT_STREAM,
+  IPC_HEADERS,
+  PACED_EVENTS,
+  type BackendEvent,
+  type BackendEvents,
+  type BridgeGlobal,
+} from './protocol';
 
 export type EventMessage<T = unknown> = { event: string; id: number; payload: T };
 // A handler of a paced event may answer a promise: the event counts as taken once it settles.
 type Handler = (message: EventMessage<any>) => unknown;
 
-type ShellGlobals = {
-  key: string;
-  // The window's address for audio and video, which its media player cannot fetch over a custom scheme.
-  mediaBase?: string;
-  dispatchEvent?: (seq: number, name: string, payload: unknown) => Promise<void> | undefined;
-  callback?: (id: number, ok: boolean, value: unknown, eventsThrough: number) => void;
-  // For the shell's injected scripts (the opener's link clicks).
-  invoke?: typeof invoke;
-};
-
 declare global {
   interface Window {
-    __QUORVELLA__?: ShellGlobals;
+    __QUORVELLA__?: BridgeGlobal;
     webkit?: { messageHandlers?: { ipc?: { postMessage: (message: unknown) => void } } };
   }
 }
@@ -29,7 +27,7 @@ const EVENT_CATCH_UP_MS = 2000;
 const REPORTS_RETRY_MS = 1000;
 
 const isWindowShell = () => location.protocol === 'quorvella:';
-const globals = (): ShellGlobals => window.__QUORVELLA__ ?? { key: '' };
+const globals = (): BridgeGlobal => window.__QUORVELLA__ ?? { key: '' };
 
 const handlers = new Map<string, Map<number, Handler>>();
 let nextId = 1;
@@ -45,7 +43,7 @@ const isThenable = (value: unknown): value is PromiseLike<unknown> =>
 // which the shell waits for before it counts the event taken; a handler that throws or rejects settles too.
 function deliver(seq: number, name: string, payload: unknown): Promise<void> | undefined {
   if (seq > lastSeenSeq) lastSeenSeq = seq;
-  const paced = PACED_EVENTS.includes(name);
+  const paced = PACED_EVENTS.includes(name as BackendEvent);
   const unsettled: Promise<unknown>[] = [];
   for (const [id, handler] of handlers.get(name) ?? []) {
     try {
@@ -121,7 +119,7 @@ function openEventSource(): EventSource {
   return new EventSource(`${EVENT_STREAM.path}?${query}`);
 }
 
-function streamEvent(name: string) {
+function streamEvent(name: BackendEvent) {
   if (isWindowShell() || streamNames.has(name)) return;
   eventSource ??= openEventSource();
   streamNames.add(name);
@@ -151,6 +149,12 @@ export function installBridge(): void {
   shellGlobals.invoke = invoke;
   if (isWindowShell()) installShellCallbacks();
   else BACKEND_EVENTS.forEach(streamEvent);
+}
+
+// Registers what the window awaits when it is closing.
+export function registerCloseFlush(flush: () => Promise<void>): void {
+  const shellGlobals = window.__QUORVELLA__;
+  if (shellGlobals) shellGlobals.flushEditors = flush;
 }
 
 function ipcUrl(command: string) {
@@ -212,9 +216,9 @@ export async function invoke<T = unknown>(command: string, args: Record<string, 
 }
 
 // Subscribes to a back-end event; resolves to the function that unsubscribes.
-export async function listen<T = unknown>(
-  event: string,
-  handler: (message: EventMessage<T>) => unknown,
+export async function listen<E extends BackendEvent>(
+  event: E,
+  handler: (message: EventMessage<BackendEvents[E]>) => unknown,
 ): Promise<() => void> {
   const id = (await invoke<number>('plugin:event|listen', { event, target: { kind: 'Any' }, handler: nextId++ })) ?? 0;
   streamEvent(event);

@@ -1,14 +1,9 @@
 // Page functions of the shell's own services.
 import { invoke, listen } from './bridge';
-import { DRAG_DROP_EVENT } from './protocol';
+import { DRAG_DROP_EVENT, type DragDropPayload } from './protocol';
 
 export type DialogFilter = { name: string; extensions: string[] };
 export type DialogOptions = { directory?: boolean; multiple?: boolean; title?: string; filters?: DialogFilter[] };
-export type DragDropPayload =
-  | { type: 'enter'; paths: string[]; position: { x: number; y: number } }
-  | { type: 'over'; position: { x: number; y: number } }
-  | { type: 'drop'; paths: string[]; position: { x: number; y: number } }
-  | { type: 'leave' };
 
 export const openUrl = (url: string) => invoke<void>('plugin:opener|open_url', { url, with: undefined });
 export const openPath = (path: string) => invoke<void>('plugin:opener|open_path', { path, with: undefined });
@@ -21,7 +16,7 @@ export const join = (...paths: string[]) => invoke<string>('plugin:path|join', {
 
 export const getCurrentWebview = () => ({
   onDragDropEvent: (handler: (payload: DragDropPayload) => void) =>
-    listen<DragDropPayload>(DRAG_DROP_EVENT, (message) => handler(message.payload)),
+    listen(DRAG_DROP_EVENT, (message) => handler(message.payload)),
 });
 
 // A newer signed release the update server offers; `rid` names it to the shell's updater.

@@ -1,5 +1,7 @@
-// A failed command's text as the settings views show it: a leading "Error:" and the blanks after it removed.
+// A failure as the page shows it: a command's error text as it stands, anything thrown by its message, and a
+// leading "Error:" with the blanks after it removed.
 export function failureText(failure: unknown): string {
-  const text = failure instanceof Error ? failure.message : String(failure);
+  const text =
+    typeof failure === 'object' && failure !== null && 'message' in failure ? String(failure.message) : String(failure);
   return text.replace(/^Error:\s*/, '');
 }

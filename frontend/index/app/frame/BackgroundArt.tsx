@@ -1,13 +1,27 @@
+import { useEffect, useRef } from 'react';
+import { startArtMotion, type ArtMotion } from './artMotion';
 import { MastheadGlobe } from './MastheadGlobe';
 import { MastheadStar } from './MastheadStar';
 import { useWindowActive } from './useWindowActive';
 
-// Decoration behind the shell; placed and animated by the style sheet. Its animations redraw the window on every
-// frame, so they hold still while the window is in the background.
+// Decoration behind the shell, placed by the style sheet. The globe and the stars move while the window is the
+// active one and hold still while it is not.
 export function BackgroundArt() {
   const active = useWindowActive();
+  const art = useRef<HTMLDivElement>(null);
+  const motion = useRef<ArtMotion | null>(null);
+  useEffect(() => {
+    const root = art.current!;
+    const started = startArtMotion(root.querySelector<SVGElement>('.bg-globe')!, [...root.querySelectorAll<SVGElement>('.bg-star')]);
+    motion.current = started;
+    return () => {
+      started.stop();
+      motion.current = null;
+    };
+  }, []);
+  useEffect(() => motion.current?.run(active), [active]);
   return (
-    <div className={active ? 'bg-art' : 'bg-art bg-art-still'} aria-hidden="true">
+    <div ref={art} className="bg-art" aria-hidden="true">
       <div className="bg-grid" />
       <div className="bg-wash bg-wash-blue" />
       <div className="bg-wash bg-wash-red" />

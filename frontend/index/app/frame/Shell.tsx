@@ -1,4 +1,4 @@
-import type { ComponentType } from 'react';
+import { useState, type ComponentType } from 'react';
 import { CalendarTab } from '../../pages/calendar/CalendarTab';
 import { DashboardTab } from '../../pages/dashboard/DashboardTab';
 import { DocumentsTab } from '../../pages/documents/DocumentsTab';
@@ -17,13 +17,13 @@ import { BackgroundArt, FilmGrain } from './BackgroundArt';
 import { Masthead } from './Masthead';
 import { Sidebar } from './Sidebar';
 
-const TAB_PAGES: Record<TabId, ComponentType> = {
+// The Terminal's page is given its callback below.
+const TAB_PAGES: Record<Exclude<TabId, 'agents'>, ComponentType> = {
   dashboard: DashboardTab,
   calendar: CalendarTab,
   todo: TodoTab,
   documents: DocumentsTab,
   study: StudyTab,
-  agents: TerminalTab,
 };
 
 export type ExtraPage = 'settings' | 'chooser' | null;
@@ -46,6 +46,7 @@ function pageNameOf(tab: TabId, extraPage: ExtraPage): string {
 export function Shell({ config, tab, extraPage, onSelectTab, setExtraPage, startGuidedTour }: ShellProps) {
   const toggle = (page: Exclude<ExtraPage, null>) => setExtraPage((open) => (open === page ? null : page));
   const pageClass = (visible: boolean) => (visible ? 'tab-page active' : 'tab-page');
+  const [freeAiOpened, setFreeAiOpened] = useState(false);
 
   return (
     <div className="app-shell">
@@ -64,7 +65,7 @@ export function Shell({ config, tab, extraPage, onSelectTab, setExtraPage, start
       </FaultBoundary>
       <div className="app-body">
         <Sidebar
-          tabs={listedTabs(config)}
+          tabs={listedTabs(config, freeAiOpened)}
           activeTab={extraPage === null ? tab : null}
           workspaceDir={config.workspaceDir}
           onSelectTab={onSelectTab}
@@ -83,11 +84,11 @@ export function Shell({ config, tab, extraPage, onSelectTab, setExtraPage, start
             </FaultBoundary>
           </div>
           {TABS.map(({ id, label }) => {
-            const Page = TAB_PAGES[id];
+            const Page = id === 'agents' ? null : TAB_PAGES[id];
             return (
               <div key={id} className={pageClass(extraPage === null && tab === id)} data-page={id}>
                 <FaultBoundary what={label}>
-                  <Page />
+                  {Page ? <Page /> : <TerminalTab onFreeAiOpened={() => setFreeAiOpened(true)} />}
                 </FaultBoundary>
               </div>
             );

@@ -1,22 +1,16 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useSyncExternalStore } from 'react';
+import { isWindowActive, onWindowActivity } from '../../shared/windowActivity';
 
-const isActive = () => document.visibilityState === 'visible' && document.hasFocus();
-
-// Whether the window is shown and has the focus; follows focus, blur and visibility changes.
+// Whether the window is the active one; follows every change.
 export function useWindowActive(): boolean {
-  const [active, setActive] = useState(isActive);
+  return useSyncExternalStore(onWindowActivity, isWindowActive);
+}
+
+// Marks the document with "window-still" while the window is not the active one: the style sheet holds the
+// endless animations still then.
+export function useStillWhileInactive(): void {
+  const active = useWindowActive();
   useEffect(() => {
-    const focus = () => setActive(document.visibilityState === 'visible');
-    const blur = () => setActive(false);
-    const visibility = () => setActive(isActive());
-    window.addEventListener('focus', focus);
-    window.addEventListener('blur', blur);
-    document.addEventListener('visibilitychange', visibility);
-    return () => {
-      window.removeEventListener('focus', focus);
-      window.removeEventListener('blur', blur);
-      document.removeEventListener('visibilitychange', visibility);
-    };
-  }, []);
-  return active;
+    document.documentElement.classList.toggle('window-still', !active);
+  }, [active]);
 }

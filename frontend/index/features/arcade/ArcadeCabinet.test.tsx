@@ -138,8 +138,38 @@ describe('the loop', { timeout: 30_000 }, () => {
     frameAt(51);
     expect(inputs.at(-1)).toMatchObject({ left: true });
     fireEvent.blur(window);
+    act(() => canvas.focus());
     frameAt(68);
     expect(inputs.at(-1)).toMatchObject({ left: false });
+  });
+
+  // What WebKitGTK sends when another window takes the focus: blur on the canvas and on the window, no
+  // focusout; and focus events on both when the window comes back.
+  test('another window taking the focus pauses play; coming back, the game waits for a click', () => {
+    const { def, inputs } = fakeGame();
+    const canvas = mount(def);
+    fireEvent.click(canvas);
+    frameAt(17);
+    act(() => {
+      canvas.dispatchEvent(new FocusEvent('blur'));
+      window.dispatchEvent(new FocusEvent('blur'));
+    });
+    expect(screen.getByText('Paused')).toBeTruthy();
+    expect(pending).toBeNull();
+    act(() => {
+      window.dispatchEvent(new FocusEvent('focus'));
+      if (document.activeElement === canvas) canvas.dispatchEvent(new FocusEvent('focus'));
+    });
+    expect(screen.getByText('Paused')).toBeTruthy();
+    expect(pending).toBeNull();
+    key(' ');
+    expect(inputs).toHaveLength(1);
+    now = 1000;
+    fireEvent.click(screen.getByText('Click to resume'));
+    expect(screen.queryByText('Paused')).toBeNull();
+    frameAt(1017);
+    expect(inputs).toHaveLength(2);
+    expect(inputs.at(-1)).toMatchObject({ tap: false });
   });
 
   test('Space on the idle screen starts without a tap; the next press is one tap', () => {

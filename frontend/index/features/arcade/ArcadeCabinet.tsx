@@ -28,11 +28,28 @@ export function ArcadeCabinet({ def, pal }: ArcadeCabinetProps) {
     };
     const onKeyDown = onKey(true);
     const onKeyUp = onKey(false);
-    const onBlur = () => made.releaseKeys();
-    const onVisibility = () => setVisible(isVisible());
+    // The canvas's own focus events: WebKitGTK sends a canvas blur but no focusout when the window loses
+    // the focus, so React's onFocus and onBlur never hear of it.
+    const onCanvasFocus = () => setFocused(true);
+    const onCanvasBlur = () => {
+      setFocused(false);
+      made.releaseKeys();
+    };
+    // Leaving the window takes the focus off the canvas for good: coming back finds the game paused,
+    // waiting for a click, instead of running on at the window's first focus event.
+    const leave = () => {
+      made.releaseKeys();
+      if (document.activeElement === canvas) canvas.blur();
+    };
+    const onVisibility = () => {
+      setVisible(isVisible());
+      if (!isVisible()) leave();
+    };
+    canvas.addEventListener('focus', onCanvasFocus);
+    canvas.addEventListener('blur', onCanvasBlur);
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('keyup', onKeyUp);
-    window.addEventListener('blur', onBlur);
+    window.addEventListener('blur', leave);
     document.addEventListener('visibilitychange', onVisibility);
     const stage = stageRef.current!;
     const observer = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(() => made.measure(stage));
@@ -40,9 +57,11 @@ export function ArcadeCabinet({ def, pal }: ArcadeCabinetProps) {
     return () => {
       made.stop();
       observer?.disconnect();
+      canvas.removeEventListener('focus', onCanvasFocus);
+      canvas.removeEventListener('blur', onCanvasBlur);
       window.removeEventListener('keydown', onKeyDown);
       window.removeEventListener('keyup', onKeyUp);
-      window.removeEventListener('blur', onBlur);
+      window.removeEventListener('blur', leave);
       document.removeEventListener('visibilitychange', onVisibility);
     };
   }, [def, pal]);
@@ -75,11 +94,6 @@ export function ArcadeCabinet({ def, pal }: ArcadeCabinetProps) {
           role="application"
           aria-label={`${def.title}. Click to play.`}
           onClick={press}
-          onFocus={() => setFocused(true)}
-          onBlur={() => {
-            setFocused(false);
-            core?.releaseKeys();
-          }}
         />
         {phase === 'idle' && (
           <div className="arcade-overlay" onClick={press}>

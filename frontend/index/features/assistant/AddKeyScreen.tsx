@@ -5,7 +5,7 @@ import { backendApi } from '../../shared/backendApi';
 import { openUrl } from '../../shared/desktop';
 import { IconExternal } from '../../shared/icons';
 import { serviceById, type AiServiceId } from './aiServices';
-import { errorText } from './errorText';
+import { failureText } from '../../shared/failureText';
 
 export type AddKeyScreenProps = { provider: AiServiceId; onSaved: () => void; onCancel: () => void };
 
@@ -26,7 +26,7 @@ export function AddKeyScreen({ provider, onSaved, onCancel }: AddKeyScreenProps)
     try {
       await backendApi.aiSetKey(provider, key);
     } catch (failure) {
-      setError(errorText(failure));
+      setError(failureText(failure));
       setChecking(false);
       return;
     }

@@ -5,18 +5,15 @@ import { flushSync } from 'react-dom';
 import { backendApi, type ChatMessage, type FileEntry } from '../../shared/backendApi';
 import { listen } from '../../shared/bridge';
 import { IconFolder, IconSend, IconSparkles } from '../../shared/icons';
+import type { AiChunk, BackendEvents } from '../../shared/protocol';
 import { contextBudget, serviceName } from './aiServices';
 import { buildContext } from './buildContext';
 import { scopeLabel, type ChatScope } from './chatScope';
-import { errorText } from './errorText';
 import { MarkdownMessage } from './MarkdownMessage';
 import { newRequestId } from './requestId';
+import { failureText } from '../../shared/failureText';
 
 export type ShownMessage = { role: 'user' | 'assistant'; content: string; via?: string; error?: true };
-
-type AiChunk = { id: string; delta: string; provider: string };
-type AiWait = { id: string; seconds: number; provider: string };
-type AiFallback = { id: string; from: string; to: string; reason: string };
 
 export type AiChatProps = { order: string[]; scope: ChatScope; tree: FileEntry[]; onChangeScope: () => void };
 
@@ -48,8 +45,11 @@ export function AiChat({ order, scope, tree, onChangeScope }: AiChatProps) {
   useEffect(() => {
     let mounted = true;
     const unsubscribers: Array<() => void> = [];
-    const subscribe = <T extends { id: string }>(event: string, handle: (payload: T) => void) => {
-      listen<T>(event, ({ payload }) => {
+    const subscribe = <E extends 'ai-chunk' | 'ai-wait' | 'ai-fallback'>(
+      event: E,
+      handle: (payload: BackendEvents[E]) => void,
+    ) => {
+      listen(event, ({ payload }) => {
         if (payload.id === requestId.current) handle(payload);
       }).then(
         (off) => (mounted ? unsubscribers.push(off) : off()),
@@ -58,7 +58,7 @@ export function AiChat({ order, scope, tree, onChangeScope }: AiChatProps) {
     };
     // The first piece of an answer is shown at once; later pieces are rendered in batches.
     let answering: string | null = null;
-    subscribe<AiChunk>('ai-chunk', (chunk) => {
+    subscribe('ai-chunk', (chunk) => {
       const show = () => {
         setStatus(null);
         setMessages((shown) => appendDelta(shown, chunk));
@@ -67,8 +67,8 @@ export function AiChat({ order, scope, tree, onChangeScope }: AiChatProps) {
       answering = chunk.id;
       flushSync(show);
     });
-    subscribe<AiWait>('ai-wait', ({ provider, seconds }) => setStatus(`${provider} is busy, retrying in ${seconds}s…`));
-    subscribe<AiFallback>('ai-fallback', ({ from, to }) => setStatus(`${from} didn't work, trying ${to}…`));
+    subscribe('ai-wait', ({ provider, seconds }) => setStatus(`${provider} is busy, retrying in ${seconds}s…`));
+    subscribe('ai-fallback', ({ from, to }) => setStatus(`${from} didn't work, trying ${to}…`));
     return () => {
       mounted = false;
       unsubscribers.forEach((off) => off());
@@ -101,7 +101,7 @@ export function AiChat({ order, scope, tree, onChangeScope }: AiChatProps) {
       setStatus(`Asking ${serviceName(order[0])}…`);
       await backendApi.aiChat(order, id, history, context);
     } catch (failure) {
-      setMessages((shown) => [...shown, { role: 'assistant', content: errorText(failure), error: true }]);
+      setMessages((shown) => [...shown, { role: 'assistant', content: failureText(failure), error: true }]);
     } finally {
       stopReading.current = null;
       requestId.current = null;

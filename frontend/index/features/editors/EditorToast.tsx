@@ -1,23 +1,10 @@
-import { useCallback, useEffect, useState } from 'react';
 import { openPath } from '../../shared/desktop';
 import { IconExternal } from '../../shared/icons';
 import { joinPath } from '../../shared/joinPath';
 
-const TOAST_MS = 3000;
+// How long an editor's toast shows.
+export const EDITOR_TOAST_MS = 3000;
 const EXPORTED = 'Exported ';
-
-// One message at a time; a newer one replaces it and restarts the count.
-export function useToast(): { message: string | null; show: (message: string) => void; dismiss: () => void } {
-  const [toast, setToast] = useState<{ message: string; at: number } | null>(null);
-  useEffect(() => {
-    if (!toast) return;
-    const timer = setTimeout(() => setToast(null), TOAST_MS);
-    return () => clearTimeout(timer);
-  }, [toast]);
-  const show = useCallback((message: string) => setToast({ message, at: performance.now() }), []);
-  const dismiss = useCallback(() => setToast(null), []);
-  return { message: toast?.message ?? null, show, dismiss };
-}
 
 // "Exported {name}" offers to open that file, which lies in the editor file's folder.
 export function EditorToast({

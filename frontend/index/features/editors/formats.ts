@@ -1,5 +1,7 @@
 // The editors' three file formats, their templates, and reading, writing and naming their files.
 import { backendApi } from '../../shared/backendApi';
+import { failureText } from '../../shared/failureText';
+import { rememberDiskText, writeUnlessChangedOutside } from './diskText';
 
 export const EDITOR_EXTS = new Set(['qvdoc', 'qvslides', 'qvgraph']);
 
@@ -106,20 +108,14 @@ export function newGraph(): GraphFile {
   };
 }
 
-// A failed command rejects with its text; anything else thrown is shown by its message.
-export function errorText(error: unknown): string {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
-}
-
 // The parsed file, whatever its shape; rejects with the command's or the parser's error text.
 export async function readJsonDoc(relPath: string): Promise<unknown> {
   const text = await backendApi.readTextFile(relPath);
+  rememberDiskText(relPath, text);
   try {
     return JSON.parse(text) as unknown;
   } catch (error) {
-    throw errorText(error);
+    throw failureText(error);
   }
 }
 
@@ -127,20 +123,7 @@ export function serializeJsonDoc(value: unknown): string {
   return JSON.stringify(value, null, 2);
 }
 
+// Refuses, with OUTSIDE_CHANGE, to write over a file that changed on disk since it was read.
 export async function writeJsonDoc(relPath: string, value: unknown): Promise<void> {
-  await backendApi.writeTextFile(relPath, serializeJsonDoc(value));
-}
-
-export function replaceExt(path: string, ext: string): string {
-  return `${path.replace(/\.[^./\\]+$/, '')}.${ext}`;
-}
-
-export function baseName(path: string): string {
-  return path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
-}
-
-// The folder part of a workspace-relative path: before the last "/", or "" at the root.
-export function folderOf(relPath: string): string {
-  const slash = relPath.lastIndexOf('/');
-  return slash < 0 ? '' : relPath.slice(0, slash);
+  await writeUnlessChangedOutside(relPath, serializeJsonDoc(value));
 }

@@ -2,7 +2,8 @@
 // the changes pause. One write per file at a time; a write asked for meanwhile waits and takes the content
 // current when it starts. "Saved" only when the written content is the current one.
 import type { SaveState } from './editorProps';
-import { errorText } from './formats';
+import { failureText } from '../../shared/failureText';
+import { OUTSIDE_CHANGE, forgetDiskText, settledOutsideText } from './diskText';
 
 // When closing writes: `changed` once a change has been made since the editor opened (even if saved),
 // `dirty` only when the content differs from what was last written.
@@ -18,6 +19,10 @@ export type SaveOptions<T> = {
   onError: (text: string) => void;
   // Brings into the content what the view still holds apart from it (text being typed), before a flush.
   takePending?: () => void;
+  // Opens the file afresh in a new editor, this one gone without a last write.
+  reload?: () => void;
+  // The file changed on disk while this editor holds unsaved edits (true), or no longer differs (false).
+  onOutsideChange?: (standing: boolean) => void;
 };
 
 const fileQueues = new Map<string, Promise<void>>();
@@ -98,15 +103,42 @@ export class SaveController<T> {
     this.clearTimer();
     liveControllers.delete(this as SaveController<unknown>);
     const wanted = this.options.closeWrite === 'changed' ? this.everChanged : this.isDirty;
+    let write = this.queued ?? Promise.resolve();
     if (this.loaded && wanted) {
       // The content as it is now: the view that holds it is about to go.
       const last = this.options.snapshot();
       this.snapshot = () => last;
-      const write = this.save();
-      closingWrites.add(write);
-      void write.then(() => closingWrites.delete(write));
+      const closing = this.save();
+      closingWrites.add(closing);
+      void closing.then(() => closingWrites.delete(closing));
+      write = closing;
     }
     this.closed = true;
+    void write.then(() => this.forgetUnlessOpen());
+  }
+
+  // A change on disk: reloaded when nothing here is unsaved, else the edits stay and are not written over it.
+  async checkDisk(): Promise<void> {
+    if (!this.loaded || !this.writable || this.closed) return;
+    const text = await settledOutsideText(this.options.path);
+    if (this.closed) return;
+    if (text === null) this.options.onOutsideChange?.(false);
+    else if (!this.isDirty && this.timer === null && this.queued === null) this.reload();
+    else this.options.onOutsideChange?.(true);
+  }
+
+  // The file opened afresh; what this editor holds is dropped, nothing written.
+  reload(): void {
+    if (this.closed) return;
+    this.clearTimer();
+    this.closed = true;
+    liveControllers.delete(this as SaveController<unknown>);
+    this.options.reload?.();
+  }
+
+  private forgetUnlessOpen() {
+    const path = this.options.path;
+    if (![...liveControllers].some((controller) => controller.options.path === path)) forgetDiskText(path);
   }
 
   // A write that has not started yet takes the content current when it starts, so it serves every later ask.
@@ -123,7 +155,9 @@ export class SaveController<T> {
         this.setState(this.isDirty ? 'dirty' : 'saved');
       } catch (error) {
         this.setState('dirty');
-        if (!this.closed) this.options.onError(errorText(error));
+        if (this.closed) return;
+        if (error === OUTSIDE_CHANGE) this.options.onOutsideChange?.(true);
+        else this.options.onError(failureText(error));
       }
     };
     const queued = queueWrite(this.options.path, run);
@@ -150,12 +184,3 @@ export class SaveController<T> {
 export async function flushEditors(): Promise<void> {
   await Promise.all([...[...liveControllers].map((controller) => controller.flush()), ...closingWrites]);
 }
-
-declare global {
-  interface Window {
-    __quorvellaFlushEditors?: () => Promise<void>;
-  }
-}
-
-// The window asks for this when it is closing, and closes once it has settled.
-window.__quorvellaFlushEditors = flushEditors;

@@ -1,4 +1,5 @@
-import { useEffect, useRef, useState } from 'react';
+import { createContext, useContext, useEffect, useRef, useState } from 'react';
+import { listen } from '../../shared/bridge';
 import type { SaveState } from './editorProps';
 import { SaveController, type CloseWrite } from './saveController';
 
@@ -12,9 +13,20 @@ type Options<T> = {
   takePending?: () => void;
 };
 
-// One controller for the editor's lifetime; the latest snapshot and error callbacks are always used.
-export function useSaveController<T>(options: Options<T>): { state: SaveState; controller: SaveController<T> } {
+// Mounts the open editor afresh on its file (given by the editor's host).
+export const ReloadEditorContext = createContext<() => void>(() => {});
+
+// One controller for the editor's lifetime; the latest snapshot and error callbacks are always used. Every
+// change on disk is checked against what the editor read: the editor reloads when it holds nothing unsaved;
+// otherwise `reloadOutside` is the "Reload" choice offered while the file on disk differs.
+export function useSaveController<T>(options: Options<T>): {
+  state: SaveState;
+  controller: SaveController<T>;
+  reloadOutside: (() => void) | null;
+} {
   const [state, setState] = useState<SaveState>('loading');
+  const [outside, setOutside] = useState(false);
+  const reload = useContext(ReloadEditorContext);
   const latest = useRef(options);
   latest.current = options;
   const [controller] = useState(
@@ -28,11 +40,18 @@ export function useSaveController<T>(options: Options<T>): { state: SaveState; c
         onState: setState,
         onError: (text) => latest.current.onError(text),
         takePending: () => latest.current.takePending?.(),
+        reload,
+        onOutsideChange: setOutside,
       }),
   );
   useEffect(() => {
     controller.open();
-    return () => controller.close();
+    // Without the events (no back end) the editor still saves; it only misses changes made outside.
+    const stop = listen('fs-changed', () => void controller.checkDisk()).catch(() => null);
+    return () => {
+      void stop.then((unlisten) => unlisten?.());
+      controller.close();
+    };
   }, [controller]);
-  return { state, controller };
+  return { state, controller, reloadOutside: outside ? () => controller.reload() : null };
 }

@@ -3,6 +3,7 @@ import 'driver.js/dist/driver.css';
 import type { TabId } from '../../shared/tabId';
 import { tourAnchor } from './tourAnchor';
 import { tourIllustration } from './tourIllustration';
+import { listenToTourKeys } from './tourKeys';
 import { TOUR_STEPS } from './tourSteps';
 
 export type TourOptions = { setTab: (id: TabId) => void; onDone: () => void };
@@ -22,15 +23,20 @@ export function startTour({ setTab, onDone }: TourOptions): void {
     prevBtnText: 'Back',
     doneBtnText: 'Done',
     allowClose: true,
+    // The colour carries its own strength; the library's default opacity would weaken it further.
     overlayColor: 'rgba(20,18,16,0.72)',
+    overlayOpacity: 1,
     stagePadding: 6,
     stageRadius: 0,
     popoverClass: 'quorvella-tour',
+    allowKeyboardControl: false,
     steps,
     onDestroyed: () => {
+      stopKeys();
       setTab('dashboard');
       onDone();
     },
   });
+  const stopKeys = listenToTourKeys(tour);
   tour.drive();
 }

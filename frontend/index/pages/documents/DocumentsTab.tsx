@@ -7,7 +7,9 @@ import { backendApi, type FileEntry } from '../../shared/backendApi';
 import { getCurrentWebview, openDialog, openPath } from '../../shared/desktop';
 import { FaultBoundary } from '../../shared/FaultBoundary';
 import { IconChevronRight, IconFolder, IconPlus, IconUpload } from '../../shared/icons';
+import { failureText } from '../../shared/failureText';
 import { joinPath } from '../../shared/joinPath';
+import { useToast } from '../../shared/useToast';
 import { reloadWorkspaceTree, watchWorkspaceTree } from '../../shared/workspaceTree';
 import { ContextMenu, type ContextAction } from './ContextMenu';
 import { customFolderIcon } from './customFolderIcon';
@@ -18,11 +20,13 @@ import { NamePrompt } from './NamePrompt';
 import { NewMenu, type NewItem } from './NewMenu';
 import { Overview, overviewStats } from './Overview';
 import { templateName } from './templateName';
-import { useToast } from './useToast';
 import { FileViewer } from './viewer/FileViewer';
 
 type Prompt = { kind: 'newfolder' } | { kind: 'newfile' } | { kind: 'rename'; entry: FileEntry };
 type MenuAt = { entry: FileEntry; x: number; y: number };
+
+// How long the tab's toast shows.
+const TOAST_MS = 2600;
 
 const addedText = (count: number) => `Added ${count} item${count === 1 ? '' : 's'}`;
 const childRel = (parent: string, name: string) => (parent ? `${parent}/${name}` : name);
@@ -40,7 +44,8 @@ export function DocumentsTab() {
   const [menu, setMenu] = useState<MenuAt | null>(null);
   const [iconFolder, setIconFolder] = useState<FileEntry | null>(null);
   const [prompt, setPrompt] = useState<Prompt | null>(null);
-  const { toast, show, showError } = useToast();
+  const { message: toast, show } = useToast(TOAST_MS);
+  const showError = useCallback((error: unknown) => show(failureText(error)), [show]);
 
   const currentFolderRel = path.length > 0 ? path[path.length - 1].rel_path : '';
   // The drop handler is installed once, so it reads the folder shown through this reference.

@@ -24,6 +24,7 @@ import {
 } from './studySets';
 import { readStudySets, saveStudyChange, unsavedSetLine } from './studyStore';
 import { textOf } from './text';
+import { failureText } from '../../shared/failureText';
 
 export type StudyStep = 'kind' | 'class' | 'material' | 'comments' | 'generating' | 'result';
 
@@ -31,11 +32,6 @@ type Request = { classFolder: FileEntry | null; kind: StudyKind | null; selectio
 
 // The bar approaches 92 % and never passes it while the run lasts.
 const progressAt = (seconds: number) => 92 * (1 - Math.exp(-seconds / 20));
-
-function errorText(error: unknown): string {
-  if (typeof error === 'object' && error !== null && 'message' in error) return String(error.message);
-  return String(error);
-}
 
 export function StudyTab() {
   const { config } = useConfig();
@@ -117,7 +113,7 @@ export function StudyTab() {
       setStep('result');
     } catch (failure) {
       if (workspaceRef.current !== startedIn) return;
-      const text = errorText(failure);
+      const text = failureText(failure);
       if (text.toLowerCase().includes("couldn't start claude code")) setHelpOpen(true);
       setKind(setKindOf);
       setClassFolder(folder);

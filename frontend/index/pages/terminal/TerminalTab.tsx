@@ -12,7 +12,8 @@ import { TerminalView } from './TerminalView';
 
 type Mode = 'terminal' | 'free';
 
-export function TerminalTab() {
+// `onFreeAiOpened`: the free-AI panel was put in place by the switch dialog.
+export function TerminalTab({ onFreeAiOpened }: { onFreeAiOpened?: () => void }) {
   const { config, patch } = useConfig();
   const [freeAtMount] = useState(() => config?.aiChoice === 'free');
   const [mode, setMode] = useState<Mode>(freeAtMount ? 'free' : 'terminal');
@@ -104,6 +105,7 @@ export function TerminalTab() {
             setSwitchOpen(false);
             setFreePanelMounted(true);
             setMode('free');
+            onFreeAiOpened?.();
           }}
         />
       )}

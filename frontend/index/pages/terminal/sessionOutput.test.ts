@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { createSessionOutput, type PtyOutput } from './sessionOutput';
+import type { PtyOutput } from '../../shared/protocol';
+import { createSessionOutput } from './sessionOutput';
 
 // A widget whose write callbacks the test runs; `taken` lists the events whose promise has settled.
 function setup() {

@@ -2,7 +2,7 @@
 // so the back end's limit on events in flight reaches the widget. Output heard before the session id is
 // known is held, in order, and not taken; once the id arrives the session's own chunks are shown and the
 // rest dropped.
-export type PtyOutput = { id: number; chunk: string };
+import type { PtyOutput } from '../../shared/protocol';
 
 // The widget's write: `done` runs once the chunk has been processed.
 export type WidgetWrite = (chunk: string, done: () => void) => void;

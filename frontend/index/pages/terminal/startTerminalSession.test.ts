@@ -9,6 +9,7 @@ class FakeTerminal {
   rows = 24;
   cols = 80;
   options = { fontFamily: 'x' };
+  textarea = document.createElement('textarea');
   typed?: (data: string) => void;
   constructor() {
     widgets.push(this);

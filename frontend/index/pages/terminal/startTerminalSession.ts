@@ -4,9 +4,10 @@ import { Terminal } from '@xterm/xterm';
 import { backendApi } from '../../shared/backendApi';
 import { listen } from '../../shared/bridge';
 import { createActivityLight } from './activityLight';
+import { blinkCursor } from './cursorBlink';
 import { createInputQueue } from './inputQueue';
 import { skipEmptySelectionRedraws } from './selectionRedraw';
-import { createSessionOutput, type PtyOutput } from './sessionOutput';
+import { createSessionOutput } from './sessionOutput';
 import { TERMINAL_OPTIONS } from './widgetOptions';
 
 // What a session registers with its tab under its key.
@@ -41,11 +42,13 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
   term.loadAddon(fitAddon);
   term.open(surface);
   skipEmptySelectionRedraws(term);
+  const blink = blinkCursor(surface, term.textarea!);
 
   const glow = createActivityLight(hooks.setGlow);
   const output = createSessionOutput(
     (chunk, done) => term.write(chunk, done),
     () => {
+      blink.stir();
       glow.pulse();
       hooks.onActivity(sessionKey);
     },
@@ -53,6 +56,7 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
 
   const input = createInputQueue((data) => backendApi.ptyWrite(id!, data));
   const forward = (data: string) => {
+    blink.stir();
     if (id !== null) input.push(data);
   };
   const typed = term.onData(forward);
@@ -88,10 +92,10 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
 
   (async () => {
     try {
-      const stopOutput = await listen<PtyOutput>('pty-output', ({ payload }) => output.take(payload));
+      const stopOutput = await listen('pty-output', ({ payload }) => output.take(payload));
       if (removed) return stopOutput();
       unsubscribers.push(stopOutput);
-      const stopExit = await listen<number>('pty-exit', ({ payload }) => exitHeard(payload));
+      const stopExit = await listen('pty-exit', ({ payload }) => exitHeard(payload));
       if (removed) return stopExit();
       unsubscribers.push(stopExit);
       const sessionId = await backendApi.ptySpawn();
@@ -153,6 +157,7 @@ export function startTerminalSession(surface: HTMLElement, hooks: SessionHooks):
       fonts?.removeEventListener('loadingdone', refreshFont);
       clearTimeout(fontTimer);
       glow.clear();
+      blink.stop();
       typed.dispose();
       input.stop();
       sizeObserver.disconnect();

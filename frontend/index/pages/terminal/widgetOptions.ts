@@ -9,7 +9,8 @@ export const TERMINAL_OPTIONS: ITerminalOptions = {
   fontSize: 13.5,
   fontFamily: TERMINAL_FONT_FAMILY,
   lineHeight: 1.35,
-  cursorBlink: true,
+  // The blink is ours (cursorBlink.ts).
+  cursorBlink: false,
   cursorStyle: 'bar',
   theme: {
     background: '#0d0d0c',

@@ -1,5 +1,5 @@
 // The list files of the data folder as the Dashboard, Quick links, Calendar and To-Do views read and write them.
-import { invoke } from '../bridge';
+import { backendApi } from '../backendApi';
 
 export type ListName = 'calendar' | 'todos' | 'quicklinks';
 
@@ -19,7 +19,7 @@ export function readList(name: ListName): Promise<unknown[] | null> {
 
 async function readOnce(name: ListName): Promise<unknown[] | null> {
   try {
-    const value = await invoke<unknown>('read_data_json', { name });
+    const value = await backendApi.readData<unknown>(name);
     if (Array.isArray(value)) return value;
     console.error(`.quorvella/${name}.json holds no list`);
   } catch (error) {
@@ -31,7 +31,7 @@ async function readOnce(name: ListName): Promise<unknown[] | null> {
 // Replaces the file with `list`; whether the write succeeded. A failed write is not reported.
 export async function writeList(name: ListName, list: unknown[]): Promise<boolean> {
   try {
-    await invoke('write_data_json', { name, data: list });
+    await backendApi.writeData(name, list);
     return true;
   } catch {
     return false;

@@ -1,12 +1,16 @@
 import '../../../../styles/editors.css';
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
+import { NodeSelection } from '@tiptap/pm/state';
 import { EditorContent, useEditor } from '@tiptap/react';
-import { useCallback, useEffect, useRef } from 'react';
+import { useCallback, useRef } from 'react';
 import { exportDocx, exportHtml } from '../exporters/exporters';
-import { EditorToast, useToast } from '../EditorToast';
+import { EDITOR_TOAST_MS, EditorToast } from '../EditorToast';
+import { useToast } from '../../../shared/useToast';
 import { EditorTopBar } from '../EditorTopBar';
 import type { EditorProps } from '../editorProps';
-import { baseName, errorText, folderOf, readJsonDoc, writeJsonDoc } from '../formats';
+import { writeJsonDoc } from '../formats';
+import { baseName, folderOf } from '../../../shared/pathParts';
+import { useEditorFile } from '../useEditorFile';
 import { useSaveController } from '../useSaveController';
 import { backendApi } from '../../../shared/backendApi';
 import { convertFileSrc } from '../../../shared/bridge';
@@ -17,6 +21,7 @@ import { DocToolbar } from './DocToolbar';
 import { docExtensions } from './docSchema';
 import { loadDoc } from './loadDoc';
 import { printDocument } from './printDocument';
+import { failureText } from '../../../shared/failureText';
 
 const SAVE_DELAY_MS = 700;
 const IMAGE_EXTENSIONS = ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp'];
@@ -24,10 +29,10 @@ const IMAGE_EXTENSIONS = ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp'];
 export function DocEditor({ node, workspaceDir, onBack }: EditorProps) {
   const relPath = node.rel_path;
   const folder = folderOf(relPath);
-  const toast = useToast();
+  const toast = useToast(EDITOR_TOAST_MS);
   // The current document, kept by reference on each change; it is turned into JSON only when written.
   const docRef = useRef<ProseMirrorNode | null>(null);
-  const { state: saveState, controller } = useSaveController({
+  const { state: saveState, controller, reloadOutside } = useSaveController({
     path: relPath,
     delayMs: SAVE_DELAY_MS,
     closeWrite: 'changed',
@@ -46,28 +51,19 @@ export function DocEditor({ node, workspaceDir, onBack }: EditorProps) {
   });
 
   const showToast = toast.show;
-  useEffect(() => {
-    if (!editor) return;
-    let open = true;
-    const finish = (writable: boolean) => {
-      docRef.current = editor.state.doc;
-      controller.markLoaded(writable);
-    };
-    readJsonDoc(relPath)
-      .then((file) => {
-        if (!open) return;
-        loadDoc(editor, file);
-        finish(true);
-      })
-      .catch((error: unknown) => {
-        if (!open) return;
-        finish(false);
-        showToast(`Couldn't open ${baseName(relPath)}: ${errorText(error)}. Changes here are not saved.`);
-      });
-    return () => {
-      open = false;
-    };
-  }, [editor, relPath, controller, showToast]);
+  useEditorFile({
+    relPath,
+    controller,
+    showToast,
+    shownIn: editor,
+    loaded: (file) => {
+      loadDoc(editor!, file);
+      docRef.current = editor!.state.doc;
+    },
+    unreadable: () => {
+      docRef.current = editor!.state.doc;
+    },
+  });
 
   const editLink = useCallback(() => {
     if (!editor) return;
@@ -86,9 +82,13 @@ export function DocEditor({ node, workspaceDir, onBack }: EditorProps) {
     try {
       const [name] = await backendApi.importPaths(folder, [path]);
       const src = convertFileSrc(joinPath(workspaceDir, folder ? `${folder}/${name}` : name));
-      editor.chain().focus().setImage({ src }).run();
+      // A picture just inserted stays selected: the next one goes after it, not over it.
+      const { selection } = editor.state;
+      const chain = editor.chain().focus();
+      if (selection instanceof NodeSelection) chain.insertContentAt(selection.to, { type: 'image', attrs: { src } }).run();
+      else chain.setImage({ src }).run();
     } catch (error) {
-      showToast(errorText(error));
+      showToast(failureText(error));
     }
   }, [editor, folder, workspaceDir, showToast]);
 
@@ -106,7 +106,7 @@ export function DocEditor({ node, workspaceDir, onBack }: EditorProps) {
           choice === 'docx' ? await exportDocx(html, relPath, workspaceDir) : await exportHtml(html, relPath, title);
         showToast(`Exported ${baseName(written)}`);
       } catch (error) {
-        showToast(`Export failed: ${errorText(error)}`);
+        showToast(`Export failed: ${failureText(error)}`);
       }
     },
     [editor, relPath, workspaceDir, showToast],
@@ -115,7 +115,7 @@ export function DocEditor({ node, workspaceDir, onBack }: EditorProps) {
   if (!editor) return null;
   return (
     <div className="editor-frame doc-editor">
-      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack}>
+      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside}>
         <span className="editor-spacer" />
         <DocExportMenu onChoose={(choice) => void runExport(choice)} />
       </EditorTopBar>

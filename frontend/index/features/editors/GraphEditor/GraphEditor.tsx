@@ -1,9 +1,12 @@
 import '../../../../styles/editors.css';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { EditorToast, useToast } from '../EditorToast';
+import { useCallback, useMemo, useRef, useState } from 'react';
+import { EDITOR_TOAST_MS, EditorToast } from '../EditorToast';
+import { useToast } from '../../../shared/useToast';
 import { EditorTopBar } from '../EditorTopBar';
 import type { EditorProps } from '../editorProps';
-import { baseName, errorText, folderOf, newGraph, readJsonDoc, writeJsonDoc, type GraphFile } from '../formats';
+import { newGraph, writeJsonDoc, type GraphFile } from '../formats';
+import { baseName, folderOf } from '../../../shared/pathParts';
+import { useEditorFile } from '../useEditorFile';
 import { useSaveController } from '../useSaveController';
 import { backendApi } from '../../../shared/backendApi';
 import { openDialog } from '../../../shared/desktop';
@@ -15,19 +18,20 @@ import { exportPng } from './exportPng';
 import { GraphChart, type DrawnChartJS } from './GraphChart';
 import { GraphSide } from './GraphSide';
 import { loadGraph } from './loadGraph';
+import { failureText } from '../../../shared/failureText';
 
 const SAVE_DELAY_MS = 600;
 
 export function GraphEditor({ node, workspaceDir, onBack }: EditorProps) {
   const relPath = node.rel_path;
   const folder = folderOf(relPath);
-  const toast = useToast();
+  const toast = useToast(EDITOR_TOAST_MS);
   const showToast = toast.show;
   const [graph, setGraph] = useState<GraphFile | null>(null);
   const graphRef = useRef<GraphFile | null>(null);
   const chartRef = useRef<DrawnChartJS | undefined>(undefined);
   const [sampler] = useState(() => new EquationSampler());
-  const { state: saveState, controller } = useSaveController({
+  const { state: saveState, controller, reloadOutside } = useSaveController({
     path: relPath,
     delayMs: SAVE_DELAY_MS,
     closeWrite: 'dirty',
@@ -36,26 +40,17 @@ export function GraphEditor({ node, workspaceDir, onBack }: EditorProps) {
     onError: showToast,
   });
 
-  useEffect(() => {
-    let open = true;
-    const finish = (loaded: GraphFile, writable: boolean) => {
-      graphRef.current = loaded;
-      setGraph(loaded);
-      controller.markLoaded(writable);
-    };
-    readJsonDoc(relPath)
-      .then((file) => {
-        if (open) finish(loadGraph(file), true);
-      })
-      .catch((error: unknown) => {
-        if (!open) return;
-        finish(newGraph(), false);
-        showToast(`Couldn't open ${baseName(relPath)}: ${errorText(error)}. Changes here are not saved.`);
-      });
-    return () => {
-      open = false;
-    };
-  }, [relPath, controller, showToast]);
+  const show = (shown: GraphFile) => {
+    graphRef.current = shown;
+    setGraph(shown);
+  };
+  useEditorFile({
+    relPath,
+    controller,
+    showToast,
+    loaded: (file) => show(loadGraph(file)),
+    unreadable: () => show(newGraph()),
+  });
 
   // Every change: applied to a copy, which becomes the graph and, once loaded, the one to save.
   const updateGraph = useCallback(
@@ -85,7 +80,7 @@ export function GraphEditor({ node, workspaceDir, onBack }: EditorProps) {
       });
       if (cut) showToast(`Only the first ${TABLE_MAX_ROWS.toLocaleString('en-US')} rows and ${TABLE_MAX_COLUMNS} columns of the CSV were loaded`);
     } catch (error) {
-      showToast(`Couldn't read CSV: ${errorText(error)}`);
+      showToast(`Couldn't read CSV: ${failureText(error)}`);
     }
   }, [workspaceDir, updateGraph, showToast]);
 
@@ -94,21 +89,21 @@ export function GraphEditor({ node, workspaceDir, onBack }: EditorProps) {
       const written = await exportPng(chartRef.current ?? null, relPath);
       if (written !== null) showToast(`Exported ${baseName(written)}`);
     } catch (error) {
-      showToast(`Export failed: ${errorText(error)}`);
+      showToast(`Export failed: ${failureText(error)}`);
     }
   }, [relPath, showToast]);
 
   if (!graph || !chart) {
     return (
       <div className="editor-frame">
-        <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} />
+        <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside} />
         <div className="viewer-loading">Loading…</div>
       </div>
     );
   }
   return (
     <div className="editor-frame graph-editor">
-      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack}>
+      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside}>
         <div className="seg graph-mode">
           {(['data', 'math'] as const).map((mode) => (
             <button

@@ -1,4 +1,4 @@
-import { replaceExt } from '../formats';
+import { replaceExt } from '../../../shared/pathParts';
 import { backendApi } from '../../../shared/backendApi';
 
 // What the export needs of a drawn chart (a Chart.js chart has it).

@@ -1,4 +1,4 @@
-import { memo, useMemo, useState, type FocusEvent } from 'react';
+import { memo, useMemo, useState, type FocusEvent, type KeyboardEvent } from 'react';
 import type { SlideElement } from '../formats';
 import { convertFileSrc } from '../../../shared/bridge';
 import { joinPath } from '../../../shared/joinPath';
@@ -55,6 +55,10 @@ function TextView({
 }) {
   const html = useMemo(() => sanitizeSlideHtml(element.html ?? ''), [element.html]);
   const blur = (event: FocusEvent<HTMLDivElement>) => editing?.onCommit(element.id, event.currentTarget.innerHTML);
+  // Escape leaves the box, which hands its text over as any other way out does.
+  const leaveOnEscape = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key === 'Escape') event.currentTarget.blur();
+  };
   return (
     <div
       className="slide-el-text-inner"
@@ -62,6 +66,7 @@ function TextView({
       suppressContentEditableWarning
       onFocus={editable ? (event) => editing?.onFocus(element.id, event.currentTarget) : undefined}
       onBlur={editable ? blur : undefined}
+      onKeyDown={editable ? leaveOnEscape : undefined}
       style={{
         fontSize: element.fontSize ?? 18,
         color: element.color ?? '#131210',

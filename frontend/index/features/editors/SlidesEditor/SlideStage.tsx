@@ -77,6 +77,14 @@ export const SlideDrawing = memo(function SlideDrawing({
   );
 });
 
+// The selected element's corners are drawn, so that where it resizes can be seen.
+const CORNER_HANDLES = {
+  topLeft: 'slide-handle',
+  topRight: 'slide-handle',
+  bottomLeft: 'slide-handle',
+  bottomRight: 'slide-handle',
+};
+
 function EditableElement({
   element,
   workspaceDir,
@@ -99,6 +107,7 @@ function EditableElement({
       position={{ x: element.x, y: element.y }}
       size={{ width: element.w, height: element.h }}
       disableDragging={editingText}
+      resizeHandleClasses={selected ? CORNER_HANDLES : undefined}
       onMouseDown={(event) => {
         event.stopPropagation();
         if (!selected) editing.onSelect(element.id);

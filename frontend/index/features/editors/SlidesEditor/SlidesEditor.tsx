@@ -1,18 +1,13 @@
 import '../../../../styles/editors.css';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { exportPptx } from '../exporters/exporters';
-import { EditorToast, useToast } from '../EditorToast';
+import { EDITOR_TOAST_MS, EditorToast } from '../EditorToast';
+import { useToast } from '../../../shared/useToast';
 import { EditorTopBar } from '../EditorTopBar';
 import type { EditorProps } from '../editorProps';
-import {
-  baseName,
-  errorText,
-  folderOf,
-  readJsonDoc,
-  writeJsonDoc,
-  type SlideElement,
-  type SlidesFile,
-} from '../formats';
+import { writeJsonDoc, type SlideElement, type SlidesFile } from '../formats';
+import { baseName, folderOf } from '../../../shared/pathParts';
+import { useEditorFile } from '../useEditorFile';
 import { useSaveController } from '../useSaveController';
 import { backendApi } from '../../../shared/backendApi';
 import { openDialog } from '../../../shared/desktop';
@@ -41,6 +36,7 @@ import { SlideStage, type StageEditing } from './SlideStage';
 import { SlideStrip } from './SlideStrip';
 import { SlidesToolbar } from './SlidesToolbar';
 import { useStageScale } from './useStageScale';
+import { failureText } from '../../../shared/failureText';
 
 const SAVE_DELAY_MS = 600;
 const IMAGE_EXTENSIONS = ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp'];
@@ -48,7 +44,7 @@ const IMAGE_EXTENSIONS = ['png', 'jpg', 'jpeg', 'gif', 'webp', 'svg', 'bmp'];
 export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   const relPath = node.rel_path;
   const folder = folderOf(relPath);
-  const toast = useToast();
+  const toast = useToast(EDITOR_TOAST_MS);
   const showToast = toast.show;
   const [deck, setDeck] = useState<SlidesFile | null>(null);
   const deckRef = useRef<SlidesFile | null>(null);
@@ -58,7 +54,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   // The text box being edited, whose text reaches the deck when it loses the focus or the editor closes.
   const textEdit = useRef<{ id: string; box: HTMLElement } | null>(null);
 
-  const { state: saveState, controller } = useSaveController({
+  const { state: saveState, controller, reloadOutside } = useSaveController({
     path: relPath,
     delayMs: SAVE_DELAY_MS,
     closeWrite: 'dirty',
@@ -66,9 +62,7 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     write: writeJsonDoc,
     onError: showToast,
     // The window closing keeps the text of a box being edited, as the editor's own close does.
-    takePending: () => {
-      if (textEdit.current) commitRef.current(textEdit.current.id, textEdit.current.box.innerHTML);
-    },
+    takePending: (): void => takeTextRef.current(),
   });
 
   const updateDeck = useCallback(
@@ -82,24 +76,17 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     [controller],
   );
 
-  useEffect(() => {
-    let open = true;
-    const finish = (loaded: SlidesFile, writable: boolean) => {
-      deckRef.current = loaded;
-      setDeck(loaded);
-      controller.markLoaded(writable);
-    };
-    readJsonDoc(relPath)
-      .then((value) => open && finish(loadDeck(value).deck, true))
-      .catch((error: unknown) => {
-        if (!open) return;
-        finish(loadDeck(null).deck, false);
-        showToast(`Couldn't open ${baseName(relPath)}: ${errorText(error)}. Changes here are not saved.`);
-      });
-    return () => {
-      open = false;
-    };
-  }, [relPath, controller, showToast]);
+  const show = (shown: SlidesFile) => {
+    deckRef.current = shown;
+    setDeck(shown);
+  };
+  useEditorFile({
+    relPath,
+    controller,
+    showToast,
+    loaded: (file) => show(loadDeck(file).deck),
+    unreadable: () => show(loadDeck(null).deck),
+  });
 
   const index = deck ? shownIndex(deck, current) : 0;
   const slide = deck?.slides[index];
@@ -117,15 +104,17 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
     [updateDeck],
   );
 
+  // The text box being edited hands what it shows to the deck. Every way of leaving it comes here first: a
+  // mouse-down elsewhere changes the selection before the box's blur would.
+  const takeText = useCallback(() => {
+    const edit = textEdit.current;
+    if (edit) commitText(edit.id, edit.box.innerHTML);
+  }, [commitText]);
+
   // Closing while a box is being edited keeps its text; this runs before the save controller's last write.
-  const commitRef = useRef(commitText);
-  commitRef.current = commitText;
-  useLayoutEffect(
-    () => () => {
-      if (textEdit.current) commitRef.current(textEdit.current.id, textEdit.current.box.innerHTML);
-    },
-    [],
-  );
+  const takeTextRef = useRef<() => void>(takeText);
+  takeTextRef.current = takeText;
+  useLayoutEffect(() => () => takeTextRef.current(), []);
 
   const changeElement = useCallback(
     (id: string, change: Partial<SlideElement>) => {
@@ -137,19 +126,25 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
   const editing = useMemo<StageEditing>(
     () => ({
       selectedId,
-      onSelect: setSelectedId,
+      onSelect: (id) => {
+        takeText();
+        setSelectedId(id);
+      },
       onChange: changeElement,
       onFocus: (id, box) => {
         textEdit.current = { id, box };
       },
-      onCommit: commitText,
+      onCommit: (id, html) => {
+        if (textEdit.current?.id === id) commitText(id, html);
+      },
     }),
-    [selectedId, changeElement, commitText],
+    [selectedId, changeElement, commitText, takeText],
   );
 
   const stage = useStageScale(deck !== null && presenting === null);
 
   const step = (run: (d: SlidesFile, at: number) => DeckStep, clearSelection: boolean) => {
+    takeText();
     if (!deckRef.current) return;
     const result = run(deckRef.current, shownIndex(deckRef.current, current));
     if (result.deck !== deckRef.current) updateDeck(() => result.deck);
@@ -176,29 +171,38 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
       const [name] = await backendApi.importPaths(folder, [path]);
       add(newImageElement(folder ? `${folder}/${name}` : name));
     } catch (error) {
-      showToast(errorText(error));
+      showToast(failureText(error));
     }
   };
 
   const runExport = async () => {
+    takeText();
     if (!deckRef.current) return;
     try {
       showToast(`Exported ${baseName(await exportPptx(deckRef.current, relPath))}`);
     } catch (error) {
-      showToast(`Export failed: ${errorText(error)}`);
+      showToast(`Export failed: ${failureText(error)}`);
     }
   };
 
   const endPresent = useCallback(() => setPresenting(null), []);
-  const chooseSlide = useCallback((chosen: number) => {
-    setCurrent(chosen);
-    setSelectedId(null);
-  }, []);
+  const chooseSlide = useCallback(
+    (chosen: number) => {
+      takeText();
+      setCurrent(chosen);
+      setSelectedId(null);
+    },
+    [takeText],
+  );
+  const present = () => {
+    takeText();
+    setPresenting(index);
+  };
 
   if (!deck || !slide) {
     return (
       <div className="editor-frame slides-editor">
-        <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} />
+        <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside} />
         <div className="viewer-loading">Loading…</div>
       </div>
     );
@@ -218,9 +222,9 @@ export function SlidesEditor({ node, workspaceDir, onBack }: EditorProps) {
 
   return (
     <div className="editor-frame slides-editor">
-      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack}>
+      <EditorTopBar relPath={relPath} saveState={saveState} onBack={onBack} reloadOutside={reloadOutside}>
         <span className="editor-spacer" />
-        <button type="button" className="btn ghost" onClick={() => setPresenting(index)}>
+        <button type="button" className="btn ghost" onClick={present}>
           <IconMonitorPlay size={13} /> Present
         </button>
         <button type="button" className="btn ghost" onClick={() => void runExport()}>

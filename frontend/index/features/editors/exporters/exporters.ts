@@ -1,20 +1,37 @@
 // Export of documents to Word and web pages and of decks to PowerPoint, each written next to its source.
 import { backendApi } from '../../../shared/backendApi';
-import { replaceExt, type SlidesFile, type SlideElement } from '../formats';
+import { type SlidesFile, type SlideElement } from '../formats';
+import { baseName, replaceExt } from '../../../shared/pathParts';
 import { blobToBase64, imageDataUrl } from './bytes';
 import { embedImages, htmlPage, htmlToText, tablesForWord } from './html';
+import { applyWordMarks, markForWord } from './wordMarks';
 
 export { IMAGE_MIME, blobToBase64, imageDataUrl } from './bytes';
 export { htmlToText, htmlPage, printPage } from './html';
 
+// The file's properties carry the document's own name: the writer would name itself as author and keyword.
 export async function exportDocx(html: string, relPath: string, workspaceDir: string): Promise<string> {
-  const loaded = await import('html-to-docx');
+  const [loaded, { default: JSZip }] = await Promise.all([import('html-to-docx'), import('jszip')]);
   const convert = (loaded.default ?? loaded) as typeof loaded.default;
-  const body = await embedImages(tablesForWord(html), workspaceDir);
+  const body = await embedImages(markForWord(tablesForWord(html)), workspaceDir);
   const page = `<!DOCTYPE html><html><head><meta charset="utf-8"></head><body>${body}</body></html>`;
-  const result = await convert(page, null, { table: { row: { cantSplit: true } }, footer: false, pageNumber: false });
+  const title = baseName(relPath).replace(/\.[^.]+$/, '');
+  const result = await convert(page, null, {
+    table: { row: { cantSplit: true } },
+    footer: false,
+    pageNumber: false,
+    title,
+    creator: title,
+    lastModifiedBy: title,
+    keywords: [],
+  });
+  const zip = await JSZip.loadAsync(result);
+  const documentXml = zip.file('word/document.xml');
+  if (!documentXml) throw new Error('the Word writer made no document');
+  zip.file('word/document.xml', applyWordMarks(await documentXml.async('string')));
   const target = replaceExt(relPath, 'docx');
-  await backendApi.writeFileBase64(target, await blobToBase64(result));
+  const bytes = await zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
+  await backendApi.writeFileBase64(target, await blobToBase64(bytes));
   return target;
 }
 

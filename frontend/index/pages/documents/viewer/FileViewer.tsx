@@ -1,6 +1,5 @@
 // One workspace file shown in the Documents tab: a top bar and a body chosen by the file's type.
 import { useEffect, useState, type KeyboardEvent, type ReactNode } from 'react';
-import { errorText } from '../../../features/editors/formats';
 import { backendApi, type FileEntry } from '../../../shared/backendApi';
 import { convertFileSrc, convertMediaSrc } from '../../../shared/bridge';
 import { openPath } from '../../../shared/desktop';
@@ -12,6 +11,7 @@ import { frameSrc } from './frameSrc';
 import { loadDocxHtml, loadSheets, type Sheet } from './loaders';
 import { handleLinkClick } from './safeHtml';
 import { CodeView, CsvTable, MarkdownView, RawText } from './TextViews';
+import { failureText } from '../../../shared/failureText';
 
 export type FileViewerProps = { node: FileEntry; workspaceDir: string; onBack: () => void };
 type SaveState = 'idle' | 'saving' | 'saved';
@@ -52,7 +52,7 @@ export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
     setSaveState('idle');
     setSaveError(null);
     const keep = <T,>(apply: (value: T) => void) => (value: T) => live && apply(value);
-    const fail = keep((failure: unknown) => setError(errorText(failure)));
+    const fail = keep((failure: unknown) => setError(failureText(failure)));
     if (node.ext === 'docx') loadDocxHtml(node).then(keep(setDocHtml), fail);
     else if (node.ext === 'xlsx' || node.ext === 'xls') loadSheets(node).then(keep(setSheets), fail);
     else if (TEXT_EXTS.has(node.ext)) backendApi.readTextFile(node.rel_path).then(keep(setText), fail);
@@ -88,7 +88,7 @@ export function FileViewer({ node, workspaceDir, onBack }: FileViewerProps) {
       setSaveError(null);
       setSaveState('saved');
     } catch (failure) {
-      setSaveError(errorText(failure));
+      setSaveError(failureText(failure));
       setSaveState('idle');
     }
   };

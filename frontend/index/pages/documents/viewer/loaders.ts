@@ -1,6 +1,5 @@
-// Reading Word documents and workbooks for the viewer.
-import { read, utils, type WorkSheet } from '@e965/xlsx';
-import mammoth from 'mammoth';
+// Reading Word documents and workbooks for the viewer; each reader loads at its first file, not with the page.
+import type { WorkSheet } from '@e965/xlsx';
 import { backendApi, type FileEntry } from '../../../shared/backendApi';
 import { sanitizeHtml } from '../../../shared/renderedHtml';
 
@@ -9,6 +8,7 @@ export type Sheet = { name: string; html: string; note: string | null };
 // A sheet may claim any range; only the cells holding data are shown, up to this many rows and columns.
 export const SHEET_MAX_ROWS = 2000;
 export const SHEET_MAX_COLUMNS = 100;
+type SheetUtils = (typeof import('@e965/xlsx'))['utils'];
 
 // Converting a larger file could exhaust the web process and lose unsaved work in other views.
 export const CONVERT_LIMIT_BYTES = 50 * 1024 * 1024;
@@ -30,12 +30,13 @@ async function readConvertible(node: FileEntry): Promise<Uint8Array> {
 export async function loadDocxHtml(node: FileEntry): Promise<string> {
   const bytes = await readConvertible(node);
   const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+  const { default: mammoth } = await import('mammoth');
   const result = await mammoth.convertToHtml({ arrayBuffer: buffer });
   return sanitizeHtml(result.value);
 }
 
 // The range of the cells that hold data, cut to the maximum, and a note when something is left out.
-export function shownRange(sheet: WorkSheet): { ref: string | null; note: string | null } {
+export function shownRange(sheet: WorkSheet, utils: SheetUtils): { ref: string | null; note: string | null } {
   let rows = 0;
   let columns = 0;
   for (const key of Object.keys(sheet)) {
@@ -54,11 +55,13 @@ export function shownRange(sheet: WorkSheet): { ref: string | null; note: string
 }
 
 export async function loadSheets(node: FileEntry): Promise<Sheet[]> {
+  const bytes = await readConvertible(node);
+  const { read, utils } = await import('@e965/xlsx');
   // Reading stops one row past the maximum, so a cut is known without reading the rest.
-  const workbook = read(await readConvertible(node), { type: 'array', sheetRows: SHEET_MAX_ROWS + 1 });
+  const workbook = read(bytes, { type: 'array', sheetRows: SHEET_MAX_ROWS + 1 });
   return workbook.SheetNames.map((name) => {
     const sheet = workbook.Sheets[name];
-    const { ref, note } = shownRange(sheet);
+    const { ref, note } = shownRange(sheet, utils);
     if (ref === null) return { name, html: '', note };
     return { name, html: sanitizeHtml(utils.sheet_to_html({ ...sheet, '!ref': ref })), note };
   });
