@@ -221,7 +221,9 @@ TEST(TestHostStrangers, WorkspaceFilesNeedTheKeyToo) {
        }) {
     const HttpAnswer answer = host.http("GET", path, c.headers);
     EXPECT_EQ(answer.status, c.status) << c.name;
-    if (c.status == 200) EXPECT_EQ(answer.body, "png") << c.name;
+    if (c.status == 200) {
+      EXPECT_EQ(answer.body, "png") << c.name;
+    }
   }
   EXPECT_EQ(host.http("GET", path + "-missing", {}).status, 403) << "a stranger learns nothing of what exists";
 

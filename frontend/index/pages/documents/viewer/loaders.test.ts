@@ -2,8 +2,7 @@
 import { utils, write, type WorkSheet } from '@e965/xlsx';
 import JSZip from 'jszip';
 import { describe, expect, it, vi } from 'vitest';
-import { loadSheets } from './loaders';
-import { SHEET_MAX_COLUMNS, SHEET_MAX_ROWS, shownRange } from './sheetRange';
+import { SHEET_MAX_COLUMNS, SHEET_MAX_ROWS, loadSheets, shownRange } from './loaders';
 
 const files = vi.hoisted(() => new Map<string, string>());
 vi.mock('../../../shared/backendApi', () => ({
@@ -25,7 +24,7 @@ describe('shownRange', () => {
     ['rows past the maximum', sheetOf([[0, 0], [SHEET_MAX_ROWS, 2]], 'A1:C2001'), `A1:C${SHEET_MAX_ROWS}`, CUT_NOTE],
     ['columns past the maximum', sheetOf([[3, 0], [0, SHEET_MAX_COLUMNS + 40]], 'A1:A1'), 'A1:CV4', CUT_NOTE],
   ])('%s', (_name, sheet, ref, note) => {
-    expect(shownRange(sheet)).toEqual({ ref, note });
+    expect(shownRange(sheet, utils)).toEqual({ ref, note });
   });
 });
 
