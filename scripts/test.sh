@@ -61,10 +61,10 @@ browser_tests() {
     QUORVELLA_BUILD="$root/build" ../scripts/with-test-session.sh npx vitest run --config e2e/vitest.config.ts)
 }
 
-# ctest_tree DIR: a tree's C++ tests. Many of them wait on child processes, sockets and files, so ctest
-# runs twice as many at once as there are cores.
+# ctest_tree DIR [JOBS]: a tree's C++ tests, JOBS at once (twice the cores unless given: many of them wait
+# on child processes, sockets and files).
 ctest_tree() {
-  scripts/with-test-session.sh ctest --test-dir "$1" --output-on-failure -j "$((2 * jobs))"
+  scripts/with-test-session.sh ctest --test-dir "$1" --output-on-failure -j "${2:-$((2 * jobs))}"
 }
 
 # Stages run in the background write to a log each, printed whole when the stage is waited for.
@@ -110,8 +110,9 @@ timed "C++ tests" ctest_tree build || status=1
 # With leak checking: the one-time allocations of GLib, GIO, libsecret and curl stay reachable from their
 # globals, so no leak needs a suppression.
 ASAN_OPTIONS=detect_leaks=1 timed "C++ tests under ASan+UBSan" ctest_tree build-asan || status=1
+# Under TSan the flood tests are bound by the processor: one test per core.
 TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:second_deadlock_stack=1" timed "C++ tests under TSan" \
-  ctest_tree build-tsan || status=1
+  ctest_tree build-tsan "$jobs" || status=1
 timed "fuzz" fuzz_all || status=1
 timed "browser tests" browser_tests || status=1
 echo "== total: $SECONDS s$([ "$status" -eq 0 ] || echo ", failed")"
