@@ -335,13 +335,16 @@ void HttpServer::serve_asset_request(SoupServerMessage* message, const std::stri
   if (header(message, "Sec-Fetch-Dest") != "iframe") return serve_asset(message, rest);
   const std::string decoded = percent_decode(rest);
   const auto cut = decoded.rfind('/');
-  if (cut == std::string::npos || cut == 0) return serve_asset(message, rest);
+  if (cut == std::string::npos || cut == 0 || !decoded.starts_with('/')) return serve_asset(message, rest);
   const std::string secret = make_path_secret();
   frame_grants_.emplace_back(secret, decoded.substr(0, cut));
   if (frame_grants_.size() > kMaxFrameGrants) frame_grants_.pop_front();
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
-  soup_message_headers_replace(headers, "Location", ("/asset/" + std::string(kFrameGrantMark) + secret + "/" + rest).c_str());
+  // Soup hands the path over decoded: the address is encoded again, its leading "/" as "%2F" like the page's own.
+  const GCharPtr encoded(g_uri_escape_string(decoded.c_str() + 1, "/", FALSE));
+  const std::string location = "/asset/" + std::string(kFrameGrantMark) + secret + "/%2F" + encoded.get();
+  soup_message_headers_replace(headers, "Location", location.c_str());
   reply(message, SOUP_STATUS_SEE_OTHER, "text/plain", "");
 }
 

@@ -141,7 +141,7 @@ gboolean wait_for_pdf(gpointer) {
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "hang", "i", close_mode == "hang" ? 1 : 0);
-  call_probe(std::string(kHelpers) + kTypeAndClose, g_variant_dict_end(&arguments), typed_done);
+  call_probe(std::string(kEditorHelpers) + kTypeAndClose, g_variant_dict_end(&arguments), typed_done);
   return G_SOURCE_REMOVE;
 }
 
@@ -184,7 +184,7 @@ void editor_open(GObject* view, GAsyncResult* result, gpointer) {
   result_text(view, result, "opening the editor");
   if (close_mode == "read") {
     stage = "reading the text";
-    call_probe(std::string(kHelpers) + kReadText, nullptr, text_read);
+    call_probe(std::string(kEditorHelpers) + kReadText, nullptr, text_read);
     return;
   }
   if (snapshot_path.empty()) {
