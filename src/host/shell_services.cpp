@@ -12,6 +12,7 @@
 #include "base/utf8.hpp"
 #include "core/app.hpp"
 #include "host/manifest.hpp"
+#include "host/page_permissions.hpp"
 #include "host/shell_command_table.hpp"
 
 namespace qv {
