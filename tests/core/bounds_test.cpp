@@ -109,7 +109,9 @@ TEST(EventHub, ACommandWhoseEventsAreDroppedAtTheBoundAnswersAnError) {
              {"flood_main", 1, false, std::string("flood_main") + fell_behind + "1 of its events; what it shows may be out of date"},
              {"flood_main", 3, true, ""},
              {"flood_job", 3, false, ""}}) {
-      if (c.page_takes_first) app.events.delivered(~std::uint64_t{0});
+      // The page takes every event that waits (each is delivered on its own; the test sent fewer than 100).
+      if (c.page_takes_first)
+        for (std::uint64_t seq = 1; seq < 100; ++seq) app.events.delivered(seq);
       Answer answer = call(c.command, c.mib);
       EXPECT_EQ(answer.ok, c.error.empty()) << c.command << " " << c.mib;
       EXPECT_EQ(answer.value, c.error.empty() ? json("done") : json(c.error)) << c.command << " " << c.mib;

@@ -175,7 +175,8 @@ const all = sheets.join('\n');
 const dropped = new Set();
 let checked = 0;
 for (const sheet of sheets) {
-  const text = sheet.replace(/\/\*[\s\S]*?\*\//g, '');
+  // A font face's descriptors (weight ranges, unicode-range, font-display) are no style properties.
+  const text = sheet.replace(/\/\*[\s\S]*?\*\//g, '').replace(/@font-face\s*\{[^}]*\}/g, '');
   for (const [, property, written] of text.matchAll(/(?<=[{;\s])([a-z][a-z-]*)\s*:\s*([^;{}]+?)\s*(?=[;}])/g)) {
     const value = written.replace(/\s*!important$/, '');
     if (value.includes('url(')) continue;

@@ -358,7 +358,7 @@ TEST(WindowSmoke, PdfWorkerStartsAsAModuleWorker) {
 
 json scores_results(const WindowSession& session, const char* mode) {
   const auto [out, status] =
-      run_and_read(session.prefix() + "timeout 150 " QUORVELLA_WINDOW_SCORES " " + mode + " 2>/dev/null");
+      run_and_read(session.private_display_prefix() + "timeout 150 " QUORVELLA_WINDOW_SCORES " " + mode + " 2>/dev/null");
   EXPECT_EQ(status, 0) << mode;
   const auto at = out.find("QUORVELLA_SCORES ");
   if (at == std::string::npos) {
