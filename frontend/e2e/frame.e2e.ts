@@ -60,11 +60,10 @@ describe('before the settings arrive', () => {
 });
 
 describe('the start page', () => {
-  test('links the web-font service and renders with the fallback fonts while it is out of reach', async () => {
+  test('links no outside font service and renders in the faces packed with the page', async () => {
     const { page } = await open(SHELL);
     await page.locator('.app-shell').waitFor();
-    const fonts = await page.locator('link[rel="stylesheet"][href*="/css2?family=Bodoni+Moda"]').getAttribute('href');
-    expect(fonts).toContain('&family=Archivo:wdth,wght@62..125,400..800&family=Space+Mono:wght@400;700&family=Bagel+Fat+One&display=swap');
+    expect(await page.locator('link[rel="stylesheet"][href^="http"]').count()).toBe(0);
     expect(await page.evaluate(() => getComputedStyle(document.body).fontFamily)).toMatch(/^Archivo, /);
   });
 });

@@ -10,6 +10,7 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 60_000,
     fileParallelism: true,
-    maxWorkers: availableParallelism(),
+    // More than four pages at once starve each other's hosts on a busy machine.
+    maxWorkers: Math.min(4, availableParallelism()),
   },
 });
