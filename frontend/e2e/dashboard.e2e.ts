@@ -182,7 +182,7 @@ describe('the Quick links card', () => {
       written([
         { id: 'q1', label: 'Passwords', url: 'https://one.example.org/home' },
         { id: saved[1].id, label: 'Portal', url: 'https://canvas.example.edu/courses' },
-        { id: saved[2].id, label: 'Mail', url: 'https://mailto:me@example.com' },
+        { id: saved[2].id, label: 'Mail', url: 'mailto:me@example.com' },
       ]),
     );
     await links.locator('.ql-chip').nth(1).click();
