@@ -415,7 +415,7 @@ describe('the viewer', () => {
     await openFile(page, 'data.csv');
     await docs(page).locator('.csv-table').waitFor(POLL);
     expect(await docs(page).locator('.csv-table th').allTextContents()).toEqual(['name', 'note']);
-    expect(await docs(page).locator('.csv-table tbody tr').first().locator('td').allTextContents()).toEqual(['Ana', '"a', ' b"']);
+    expect(await docs(page).locator('.csv-table tbody tr').first().locator('td').allTextContents()).toEqual(['Ana', 'a, b']);
     expect(await docs(page).locator('.csv-table tbody tr').count()).toBe(2);
     await back(page);
     await openFile(page, 'data.tsv');
@@ -455,7 +455,7 @@ describe('the viewer', () => {
     await expect.poll(() => img.evaluate((el: HTMLImageElement) => el.naturalWidth), POLL).toBe(1);
     await back(page);
 
-    const pdfAnswer = page.waitForResponse((r) => decodeURIComponent(r.url()).endsWith('/reading.pdf'));
+    const pdfAnswer = page.waitForResponse((r) => decodeURIComponent(r.url()).endsWith('/reading.pdf') && r.status() !== 303);
     await openFile(page, 'reading.pdf');
     const frame = docs(page).locator('iframe.viewer-iframe');
     expect(await frame.getAttribute('sandbox')).toBeNull();
