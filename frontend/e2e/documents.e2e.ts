@@ -50,7 +50,11 @@ async function openDocuments(files: Record<string, Contents> = {}): Promise<Page
     if (rel.endsWith('/')) mkdirSync(join(workspace, rel), { recursive: true });
     else write(rel, contents);
   }
-  host = await startHost({ config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace } });
+  // The workspace lies in the host's home folder, where the opener takes paths.
+  host = await startHost({
+    config: { setupComplete: true, tutorialComplete: true, lastSeenVersion: appVersion, workspaceDir: workspace },
+    env: { HOME: root },
+  });
   const { page } = await openPage(browser, host);
   await page.locator('[data-tour="tab-documents"]').click();
   await docs(page).locator('.panel-title', { hasText: 'Browse' }).waitFor(POLL);
@@ -409,6 +413,8 @@ describe('the viewer', () => {
     expect(await docs(page).locator('.viewer-fallback p').textContent()).toBe('No in-app preview for this file yet.');
     expect(await docs(page).locator('.viewer-fallback b').textContent()).toBe('this file');
     await docs(page).getByRole('button', { name: 'Open in the default app' }).click();
+    await expect.poll(async () => (await host!.record()).filter((r) => r.action === 'open').map((r) => r.target), POLL)
+      .toEqual([join(workspace, 'Makefile')]);
     expect(await docs(page).locator('.viewer-error').count()).toBe(0);
     await back(page);
 
@@ -463,8 +469,8 @@ describe('the viewer', () => {
     const answer = await pdfAnswer;
     expect([answer.status(), answer.headers()['content-type']]).toEqual([200, 'application/pdf']);
 
-    // The workspace lies outside the test's home folder, so the opener refuses it and the viewer shows nothing.
-    expect((await host!.record()).filter((r) => r.action === 'open')).toEqual([]);
+    // Viewing opens nothing in another program: only the Makefile's button did.
+    expect((await host!.record()).filter((r) => r.action === 'open')).toHaveLength(1);
   });
 
   test('audio seeks through byte ranges', async () => {

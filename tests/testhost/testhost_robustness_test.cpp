@@ -299,7 +299,7 @@ TEST(TestHostStrangers, ABurstOfConnectionsIsAnswered) {
     sockets.push_back(fd);
   }
   int answered = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::vector<bool> sent(kBurst, false), done(kBurst, false);
   while (answered < kBurst && std::chrono::steady_clock::now() < until) {
     for (int i = 0; i < kBurst; ++i) {

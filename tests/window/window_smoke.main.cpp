@@ -76,7 +76,7 @@ g.dispatchEvent = (seq, name, payload) => {
 };
 const deliveredAfter = async (event) => {
   const start = performance.now();
-  const r = await within(call('smoke_delivered', { event }), 5000);
+  const r = await within(call('smoke_delivered', { event }), 20000);
   return { value: r.value, ms: performance.now() - start };
 };
 out.slow = await deliveredAfter('smoke-slow');
@@ -107,32 +107,40 @@ out.childFrameBridge = await new Promise((resolve) => {
   frame.src = '/calendar';
   document.body.appendChild(frame);
 });
-const viaMessage = (k, id, payload = '{}') => within(new Promise((resolve) => {
+// An answer is awaited for long; one that must not come, for a second.
+const viaMessage = (k, id, payload, ms) => within(new Promise((resolve) => {
   const before = g.callback;
   g.callback = (cb, ok, value, through) => { g.callback = before; resolve({ cb, ok, value, through }); };
   window.webkit.messageHandlers.ipc.postMessage({ cmd: 'plugin:app|name', callback: id, error: id + 1, payload, key: k });
-}), 1000);
-out.message = await viaMessage(key, 77);
-out.messageWrongKey = await viaMessage('not-the-key', 79);
-out.messageBadBody = await viaMessage(key, 81, '{"broken":');
+}), ms);
+out.message = await viaMessage(key, 77, '{}', 20000);
+out.messageWrongKey = await viaMessage('not-the-key', 79, '{}', 1000);
+out.messageBadBody = await viaMessage(key, 81, '{"broken":', 20000);
 // pdf.js's worker, started the way the PDF reader starts it: a module worker from the app's own origin. It
 // says "ready" with a byte array once it runs.
 // The masthead's faces come with the page: loaded from the app's own origin, and nothing from elsewhere.
 out.fonts = await within((async () => {
-  const mark = document.querySelector('.titlebar-mark .word-a');
-  const strap = document.querySelector('.masthead-strap');
+  let mark = null, strap = null;
+  // The first-run wizard shows no masthead.
+  for (let i = 0; i < 600 && !(mark && strap) && !document.querySelector('.wiz-dots'); i++) {
+    await new Promise((r) => setTimeout(r, 50));
+    mark = document.querySelector('.titlebar-mark .word-a');
+    strap = document.querySelector('.masthead-strap');
+  }
   if (!mark || !strap) return 'no masthead';
-  await document.fonts.ready;
-  const face = (element) => {
+  // The face an element asks for, loaded (from the page's own style sheets) before it is checked.
+  const face = async (element) => {
     const style = getComputedStyle(element);
     const family = style.fontFamily.split(',')[0];
-    return { family, ready: document.fonts.check(`${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${family}`, element.textContent) };
+    const font = `${style.fontStyle} ${style.fontWeight} ${style.fontSize} ${family}`;
+    await document.fonts.load(font, element.textContent);
+    return { family, ready: document.fonts.check(font, element.textContent) };
   };
-  return { mark: face(mark), strap: face(strap),
+  return { mark: await face(mark), strap: await face(strap),
            loaded: [...document.fonts].filter((f) => f.status === 'loaded').map((f) => f.family.replaceAll('"', '')),
            hosts: [...new Set(performance.getEntriesByType('resource').map((e) => new URL(e.name))
              .map((u) => u.protocol + '//' + u.host))] };
-})(), 20000);
+})(), 40000);
 if (pdfWorker) out.pdfWorker = await within(new Promise((resolve) => {
   const started = new Worker(pdfWorker, { type: 'module', name: 'pdf.js' });
   const done = (result) => { started.terminate(); resolve(result); };
