@@ -3,11 +3,14 @@ import { afterAll, beforeAll, describe, expect, test, vi } from 'vitest';
 import { backendApi } from '../index/shared/backendApi';
 import { CommandError, startHost, type Host } from './harness';
 
-const wire = vi.hoisted(() => ({ host: null as Host | null }));
+const wire = vi.hoisted(() => ({ host: null as Host | null, called: new Set<string>() }));
 
-// The page's one door, here straight to the host.
+// The page's one door, here straight to the host; every command name that passes is kept.
 vi.mock('../index/shared/bridge', () => ({
-  invoke: (command: string, args: Record<string, unknown> = {}) => wire.host!.invoke(command, args),
+  invoke: (command: string, args: Record<string, unknown> = {}) => {
+    wire.called.add(command);
+    return wire.host!.invoke(command, args);
+  },
 }));
 
 type Api = typeof backendApi;
@@ -63,5 +66,15 @@ describe('the command contract', () => {
   test.each(Object.entries(placeholders))('backendApi.%s names a command of the host', async (method, args) => {
     const call = backendApi[method as keyof Api] as (...args: unknown[]) => Promise<unknown>;
     expect(String(await answer(() => call(...args)))).not.toMatch(/^Command .* not found$/);
+  });
+
+  test('the host has no command that backendApi lacks', async () => {
+    for (const [method, args] of Object.entries(placeholders)) {
+      const call = backendApi[method as keyof Api] as (...args: unknown[]) => Promise<unknown>;
+      await answer(() => call(...args));
+    }
+    const commands = await wire.host!.commands();
+    expect(commands).toContain('get_config');
+    expect(commands.filter((name) => !wire.called.has(name))).toEqual([]);
   });
 });

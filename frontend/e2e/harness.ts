@@ -47,6 +47,8 @@ export type Host = {
   invoke: <T = unknown>(command: string, args?: Record<string, unknown>) => Promise<T>;
   queuePicks: (picks: unknown[]) => Promise<void>;
   record: () => Promise<Array<{ action: string; target: unknown }>>;
+  // The names in the host's command table.
+  commands: () => Promise<string[]>;
   stop: () => Promise<void>;
 };
 
@@ -99,6 +101,7 @@ export async function startHost(options: HostOptions = {}): Promise<Host> {
       await post('/test/picks', picks);
     },
     record: async () => (await post('/test/record', null)).json(),
+    commands: async () => (await post('/test/commands', null)).json(),
     stop: async () => {
       if (child.exitCode === null) {
         const gone = new Promise((r) => child.once('exit', r));

@@ -363,6 +363,8 @@ void HttpServer::serve_test_control(SoupServerMessage* message, const std::strin
     return reply(message, SOUP_STATUS_OK, "application/json", "null");
   }
   if (what == "record") return reply(message, SOUP_STATUS_OK, "application/json", write_json_text(services_.record()));
+  if (what == "commands")
+    return reply(message, SOUP_STATUS_OK, "application/json", write_json_text(json(app_.commands.names())));
   reply(message, SOUP_STATUS_NOT_FOUND, "text/plain", "");
 }
 }  // namespace qv::testhost
