@@ -289,9 +289,13 @@ describe('Claude Code', () => {
 
 describe('real programs', () => {
   test('vttest draws its first screens', async () => {
-    opened = await openTerminal(browser);
+    // vttest draws for 24 rows: on fewer, its bottom lines scroll its top border away as it draws.
+    opened = await openTerminal(browser, {}, (p) => p.setViewportSize({ width: 1280, height: 1000 }));
     const { page } = opened;
     await promptShown(page);
+    await typeLine(page, 'stty size');
+    const [rows] = (await waitForScreen(page, /^(\d+) \d+$/m)).match(/^(\d+) \d+$/m)!.slice(1).map(Number);
+    expect(rows).toBeGreaterThanOrEqual(24);
     await typeLine(page, 'vttest');
     await waitForScreen(page, /Enter choice number/);
     await typeLine(page, '1');
