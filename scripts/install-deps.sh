@@ -9,7 +9,7 @@ packages=(
   libgtk-4-dev libwebkitgtk-6.0-dev libsoup-3.0-dev libglib2.0-dev
   libbrotli-dev libsodium-dev libcurl4-openssl-dev libsecret-1-dev
   nlohmann-json3-dev libgtest-dev
-  chromium xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
+  chromium chromium-headless-shell xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   openssl python3 procps
   gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-gl gstreamer1.0-tools hunspell-en-us
   libreoffice-writer-nogui libreoffice-impress-nogui python3-docx poppler-utils

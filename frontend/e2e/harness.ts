@@ -113,9 +113,11 @@ export async function startHost(options: HostOptions = {}): Promise<Host> {
   };
 }
 
+// Debian's Chromium as its headless shell: the same engine without the browser's own interface, which
+// costs about twice the processor time per test.
 export async function launchBrowser(): Promise<Browser> {
   return chromium.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium-headless-shell',
     args: [
       '--headless',
       '--no-sandbox',

@@ -56,9 +56,11 @@ describe('a shell', () => {
     await promptShown(page);
     const alphabet = 'abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ';
     await focusShell(page);
-    await page.keyboard.type(`echo ${alphabet}${alphabet} | rev`);
+    // Read back from a file: on the screen the line wraps wherever the widget's width ends it.
+    await page.keyboard.type(`echo ${alphabet}${alphabet} | rev > typed.txt; echo TYPED-DONE`);
     await page.keyboard.press('Enter');
-    await waitForScreen(page, new RegExp(`^${[...alphabet + alphabet].reverse().join('')}$`, 'm'));
+    await waitForScreen(page, /^TYPED-DONE$/m);
+    expect(readFileSync(join(workspace, 'typed.txt'), 'utf8')).toBe(`${[...alphabet + alphabet].reverse().join('')}\n`);
 
     // A paste of 1 MiB without line ends, read by `head` with the line discipline out of the way.
     const paste = Array.from({ length: 1 << 20 }, (_, i) => alphabet[(i * 7 + (i >> 10)) % alphabet.length]).join('');
