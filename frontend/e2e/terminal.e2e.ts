@@ -1,6 +1,6 @@
 // The Terminal tab with real shells behind the test host.
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
@@ -306,6 +306,21 @@ describe('real programs', () => {
     expect(border).toMatch(/\*{20,}/);
     await page.keyboard.press('Enter');
     await waitForScreen(page, /E{20,}/);
+  });
+
+  test('vim shows a file, takes an edit, writes it and quits', async () => {
+    opened = await openTerminal(browser);
+    const { page, workspace } = opened;
+    writeFileSync(join(workspace, 'notes.txt'), 'written by the test\n');
+    await promptShown(page);
+    await typeLine(page, 'vim -u NONE -i NONE notes.txt');
+    await waitForScreen(page, /^written by the test/m);
+    await page.keyboard.type('Goadded in vim');
+    await page.keyboard.press('Escape');
+    await waitForScreen(page, /^added in vim/m);
+    await typeLine(page, ':wq');
+    await waitForScreen(page, /^qv\$ *$/m);
+    expect(readFileSync(join(workspace, 'notes.txt'), 'utf8')).toBe('written by the test\nadded in vim\n');
   });
 
   test('less in the alternate screen and back; a colour ls', async () => {

@@ -1,7 +1,7 @@
 // quorvella-terminal-probe: the real window program driving its Terminal tab. Shell 1 prints a tick every 50 ms;
 // Shell 2, opened after it, asks the widget the queries it answers (DECRQM for a DEC and an ANSI mode, primary
 // and secondary DA, DSR) and XTVERSION, which it leaves unanswered, keeps the answers in answers.txt of the
-// workspace and prints "after". Then it shows Shell 1 again and waits for its ticks to grow, reads what lies
+// workspace and prints "after"; then it edits notes.txt of the workspace in vim and quits. Then it shows Shell 1 again and waits for its ticks to grow, reads what lies
 // under its last row, saves a snapshot of the view as SNAPSHOT_PNG, prints "QUORVELLA_TERMINAL_PROBE {…}" and
 // closes the window.
 // Usage: quorvella-terminal-probe SNAPSHOT_PNG
@@ -55,6 +55,13 @@ document.querySelector('[aria-label="New shell"]').click();
 out.secondPrompt = Boolean(await until(() => frames().length === 2 && /qv\$/.test(screen(active())), 30000));
 type("stty -echo -icanon; printf '\\e[?12$p\\e[4$p\\e[c\\e[>c\\e[6n\\e[>0q'; timeout 2 cat -v > answers.txt; stty sane; echo aft''er\r");
 out.after = Boolean(await until(() => /^after$/m.test(screen(active())), 30000));
+// vim in the alternate screen: it shows the file, takes an edit, writes it and gives the prompt back.
+type('vim -u NONE -i NONE notes.txt\r');
+out.vimShows = Boolean(await until(() => /^written by the test/m.test(screen(active())), 30000));
+type('Goadded in vim\x1b');
+out.vimEdits = Boolean(await until(() => /^added in vim/m.test(screen(active())), 15000));
+type(':wq\r');
+out.vimQuits = Boolean(await until(() => /^after$/m.test(screen(active())) && /^qv\$ *$/m.test(screen(active())), 15000));
 document.querySelectorAll('.term-tab-label')[0].click();
 await pause(500);
 const first = frames()[0];

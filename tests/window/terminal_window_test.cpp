@@ -1,5 +1,6 @@
 // The Terminal tab in the real window under a virtual display: a shell's queries to the widget are answered
-// and its output goes on, while a second shell keeps drawing throughout; nothing but rows under the last row.
+// and its output goes on, while a second shell keeps drawing throughout; vim edits a file and quits; nothing
+// but rows under the last row.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@ TEST(TerminalWindow, QueriesAreAnsweredAndNoShellHoldsBackAnother) {
   test::TempDir workspace;
   finish_first_run(session, workspace.path(), {{"terminalNoticeSeen", true}});
   test::write_file(session.home / ".bash_profile", "PS1='qv$ '\nunset PROMPT_COMMAND HISTFILE\n");
+  test::write_file(workspace / "notes.txt", "written by the test\n");
   const fs::path snapshot = workspace / "terminal.png";
   const auto [out, status] = run_and_read(session.prefix() + "timeout 180 " QUORVELLA_TERMINAL_PROBE " " +
                                           snapshot.string() + " 2>/dev/null");
@@ -29,6 +31,10 @@ TEST(TerminalWindow, QueriesAreAnsweredAndNoShellHoldsBackAnother) {
   EXPECT_TRUE(page.value("ticking", false)) << out;
   EXPECT_TRUE(page.value("secondPrompt", false)) << out;
   EXPECT_TRUE(page.value("after", false)) << "the shell that asked goes on drawing: " << out;
+  EXPECT_TRUE(page.value("vimShows", false)) << out;
+  EXPECT_TRUE(page.value("vimEdits", false)) << out;
+  EXPECT_TRUE(page.value("vimQuits", false)) << "the prompt is back after :wq: " << out;
+  EXPECT_EQ(test::read_file(workspace / "notes.txt"), "written by the test\nadded in vim\n");
   const json ticks = page.value("ticks", json::array());
   ASSERT_EQ(ticks.size(), 2u) << out;
   EXPECT_GT(ticks[1].get<int>(), ticks[0].get<int>()) << "the first shell still draws: " << out;
