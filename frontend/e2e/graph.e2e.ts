@@ -208,6 +208,26 @@ describe('saving', () => {
     expect(saved).toMatchObject({ note: 1, style: { title: 'T', legend: true }, math: { samples: 400 } });
   });
 
+  test('an expression that builds a huge matrix leaves the page responsive', async () => {
+    const graph = newGraph();
+    graph.mode = 'math';
+    graph.math.samples = 2000;
+    graph.math.exprs = [
+      { text: 'zeros(6000, 6000)', color: '#ff0000' },
+      { text: 'sum(ones(6000, 6000)) + x', color: '#00ff00' },
+      { text: 'sin(x)', color: '#0000ff' },
+    ];
+    const page = await openGraph({ 'notes/Huge.qvgraph': graphText(graph) }, 'Huge.qvgraph');
+    const started = Date.now();
+    await page.getByLabel('Title').fill('still here');
+    expect(await page.evaluate(() => 1 + 1)).toBe(2);
+    expect(Date.now() - started).toBeLessThan(10_000);
+    await waitSaved(page);
+    expect(graphOnDisk('notes/Huge.qvgraph').math.exprs.map((expr) => expr.text)).toEqual(graph.math.exprs.map((expr) => expr.text));
+  });
+});
+
+describe('equations', () => {
   test('an evaluation that does not return is ended with a message; the other equations draw and the page answers', async () => {
     // One evaluation: the 262,144 subsets of an 18-element list, sorted, for minutes.
     const endless = `setPowerset(concat(${Array.from({ length: 18 }, () => 'size(size(x))').join(', ')}))`;
@@ -233,23 +253,5 @@ describe('saving', () => {
     await expect.poll(() => page.locator('.expr-note').count(), POLL).toBe(0);
     await waitSaved(page);
     expect(graphOnDisk('notes/Endless.qvgraph').math.exprs[0].text).toBe('2x');
-  });
-
-  test('an expression that builds a huge matrix leaves the page responsive', async () => {
-    const graph = newGraph();
-    graph.mode = 'math';
-    graph.math.samples = 2000;
-    graph.math.exprs = [
-      { text: 'zeros(6000, 6000)', color: '#ff0000' },
-      { text: 'sum(ones(6000, 6000)) + x', color: '#00ff00' },
-      { text: 'sin(x)', color: '#0000ff' },
-    ];
-    const page = await openGraph({ 'notes/Huge.qvgraph': graphText(graph) }, 'Huge.qvgraph');
-    const started = Date.now();
-    await page.getByLabel('Title').fill('still here');
-    expect(await page.evaluate(() => 1 + 1)).toBe(2);
-    expect(Date.now() - started).toBeLessThan(10_000);
-    await waitSaved(page);
-    expect(graphOnDisk('notes/Huge.qvgraph').math.exprs.map((expr) => expr.text)).toEqual(graph.math.exprs.map((expr) => expr.text));
   });
 });

@@ -62,7 +62,7 @@ type Case = {
 
 const cases: Case[] = [
   {
-    what: 'a 16 KB workbook claiming A1:CV100000, in the viewer',
+    what: 'a workbook of 2,500 rows claiming A1:CV100000, in the viewer',
     files: async () => ({ 'claims.xlsx': await claimingWorkbook() }),
     open: (page) => openInDocuments(page, 'claims.xlsx'),
     message: (page) => page.locator('.viewer-note'),
