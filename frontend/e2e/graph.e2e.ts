@@ -240,14 +240,15 @@ describe('equations', () => {
     const page = await openGraph({ 'notes/Endless.qvgraph': graphText(graph) }, 'Endless.qvgraph');
     await page.locator('.expr-note', { hasText: 'Not drawn: this equation takes too long to evaluate.' }).waitFor(POLL);
     expect(await page.locator('.expr-note').count()).toBe(1);
-    const drawn = await page.locator('.graph-canvas canvas').evaluate((canvas: HTMLCanvasElement) => {
-      const context = canvas.getContext('2d')!;
-      const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
-      let blue = 0;
-      for (let i = 0; i < pixels.length; i += 4) if (pixels[i + 2] > 200 && pixels[i] < 60 && pixels[i + 3] > 0) blue += 1;
-      return blue;
-    });
-    expect(drawn).toBeGreaterThan(1000);
+    // sin(x) is sampled after it, on a thread started afresh.
+    const blue = () =>
+      page.locator('.graph-canvas canvas').evaluate((canvas: HTMLCanvasElement) => {
+        const pixels = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+        let count = 0;
+        for (let i = 0; i < pixels.length; i += 4) if (pixels[i + 2] > 200 && pixels[i] < 60 && pixels[i + 3] > 0) count += 1;
+        return count;
+      });
+    await expect.poll(blue, POLL).toBeGreaterThan(1000);
     // The page answers, and an edit of the slow equation is sampled afresh.
     await page.getByLabel('Equation 1', { exact: true }).fill('2x');
     await expect.poll(() => page.locator('.expr-note').count(), POLL).toBe(0);

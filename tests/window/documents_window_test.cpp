@@ -1,7 +1,7 @@
 // The Documents tab, the viewer and their styles in the real window (WebKitGTK under Xvfb): large ordinary
 // files open while the window still answers, the styles the views rest on are the ones WebKit takes, and
-// what the window shows of hostile input: a sheet cut to what it holds, one page's fault beside a working
-// app, and shells that end with their page.
+// what the window shows of hostile input: a sheet cut to what it holds, an endless equation, one page's
+// fault beside a working app, and shells that end with their page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -311,6 +311,48 @@ return JSON.stringify(out);
   EXPECT_GT(page["panelHeight"].get<double>(), 0) << "the panel is drawn";
   EXPECT_EQ(page["documents"], true) << "another tab still works";
   EXPECT_EQ(page["drawnAgain"], true);
+}
+
+// In the Graph editor, an equation whose one evaluation does not return (the 262,144 subsets of an
+// 18-element list, sorted) is ended on its thread and says so; the other equation is drawn.
+TEST(DocumentsWindow, AnEndlessEquationSaysItIsNotDrawnWhileTheOtherIsDrawn) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Courses";
+  fs::create_directories(workspace);
+  std::string list;
+  for (int i = 0; i < 18; ++i) list += std::string(i ? ", " : "") + "size(size(x))";
+  const json graph = {{"mode", "math"},
+                      {"math", {{"exprs", {{{"text", "setPowerset(concat(" + list + "))"}, {"color", "#ff0000"}},
+                                           {{"text", "sin(x)"}, {"color", "#0000ff"}}}}}}};
+  test::write_file(workspace / "Endless.qvgraph", graph.dump());
+  finish_first_run(session, workspace);
+  const json r = probe(session, session.home / "probe.js", R"JS(
+await openTab('documents');
+const out = {};
+click(await wait(() => tileNamed('Endless.qvgraph'), 60000));
+step('Endless.qvgraph clicked');
+const note = await wait(() => docs().querySelector('.expr-note'), 60000);
+step('note shown');
+out.notes = [...docs().querySelectorAll('.expr-note')].map((n) => n.textContent);
+out.noteHeight = note?.getBoundingClientRect().height ?? 0;
+// The blue curve's pixels, once the other equation is sampled on a thread started afresh.
+const blue = () => {
+  const canvas = docs().querySelector('.graph-canvas canvas');
+  const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let count = 0;
+  for (let i = 0; i < pixels.length; i += 4) if (pixels[i + 2] > 200 && pixels[i] < 60 && pixels[i + 3] > 0) count += 1;
+  return count > 1000 && count;
+};
+out.blue = (await wait(blue, OPEN_MS)) || 0;
+click(docs().querySelector('.viewer-back') || document.querySelector('[aria-label="Back to grid"]'));
+out.backToGrid = Boolean(await wait(() => tileNamed('Endless.qvgraph'), OPEN_MS));
+return JSON.stringify(out);
+)JS");
+  const json& page = r["page"];
+  EXPECT_EQ(page["notes"], json::array({"Not drawn: this equation takes too long to evaluate."})) << r.dump();
+  EXPECT_GT(page["noteHeight"].get<double>(), 0) << "the note is drawn";
+  EXPECT_GT(page["blue"].get<int>(), 1000) << "sin(x) is drawn: " << r.dump();
+  EXPECT_EQ(page["backToGrid"], true);
 }
 
 // What the shell probes begin with: the shown shell's screen, text typed as the widget takes it, and the
