@@ -226,3 +226,33 @@ describe('saving', () => {
     expect(graphOnDisk('notes/Huge.qvgraph').math.exprs.map((expr) => expr.text)).toEqual(graph.math.exprs.map((expr) => expr.text));
   });
 });
+
+describe('equations', () => {
+  test('an evaluation that does not return is ended with a message; the other equations draw and the page answers', async () => {
+    // One evaluation: the 262,144 subsets of an 18-element list, sorted, for minutes.
+    const endless = `setPowerset(concat(${Array.from({ length: 18 }, () => 'size(size(x))').join(', ')}))`;
+    const graph = newGraph();
+    graph.mode = 'math';
+    graph.math.exprs = [
+      { text: endless, color: '#ff0000' },
+      { text: 'sin(x)', color: '#0000ff' },
+    ];
+    const page = await openGraph({ 'notes/Endless.qvgraph': graphText(graph) }, 'Endless.qvgraph');
+    await page.locator('.expr-note', { hasText: 'Not drawn: this equation takes too long to evaluate.' }).waitFor(POLL);
+    expect(await page.locator('.expr-note').count()).toBe(1);
+    // sin(x) is sampled after it, on a thread started afresh.
+    const blue = () =>
+      page.locator('.graph-canvas canvas').evaluate((canvas: HTMLCanvasElement) => {
+        const pixels = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+        let count = 0;
+        for (let i = 0; i < pixels.length; i += 4) if (pixels[i + 2] > 200 && pixels[i] < 60 && pixels[i + 3] > 0) count += 1;
+        return count;
+      });
+    await expect.poll(blue, POLL).toBeGreaterThan(1000);
+    // The page answers, and an edit of the slow equation is sampled afresh.
+    await page.getByLabel('Equation 1', { exact: true }).fill('2x');
+    await expect.poll(() => page.locator('.expr-note').count(), POLL).toBe(0);
+    await waitSaved(page);
+    expect(graphOnDisk('notes/Endless.qvgraph').math.exprs[0].text).toBe('2x');
+  });
+});

@@ -19,7 +19,7 @@ std::uint64_t EventHub::emit(const std::string& name, const json& payload) {
   {
     // Numbering and queueing under one lock keeps sequence order equal to queue order.
     std::lock_guard lock(mutex_);
-    if (name != kPtyOutputEvent && waiting_bytes_ + bytes > max_waiting_bytes) {
+    if (name != kPtyOutputEvent && name != kPtyExitEvent && waiting_bytes_ + bytes > max_waiting_bytes) {
       ++dropped;
       return 0;
     }

@@ -27,7 +27,8 @@ class EventHub {
  public:
   // The events sent but not yet delivered may hold this many bytes. Past it an event is dropped, as one
   // that no listener hears, until the page takes what waits; terminal output, which its readers already
-  // hold back, is never dropped.
+  // hold back, is never dropped, nor a shell's end (one per session), without which the page would show
+  // the shell running.
   static constexpr std::size_t max_waiting_bytes = 16 * 1024 * 1024;
 
   explicit EventHub(MainQueue& queue) : queue_(queue) {}

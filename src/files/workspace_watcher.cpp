@@ -88,9 +88,11 @@ class Watcher {
       const auto due = throttle.next_due();
       if (!due || *due > ChangeThrottle::Clock::now()) continue;
       if (!collect_until_quiet(throttle)) return;
-      // Events go to the main queue; the watcher never waits for the page.
+      // Events go to the main queue; the watcher never waits for the page. One dropped at the bound on
+      // waiting events is held again, and sent once the page has taken what waits.
       while (auto kind = throttle.take(ChangeThrottle::Clock::now()))
-        app_.emit(*kind == ChangeKind::data ? kDataChangedEvent : kFilesChangedEvent);
+        if (app_.events.emit(*kind == ChangeKind::data ? kDataChangedEvent : kFilesChangedEvent, nullptr) == 0)
+          throttle.note(*kind);
     }
   }
 

@@ -53,7 +53,7 @@ TEST(BlockingPool, LaterJobsWaitTheirTurnPastSixtyFourThreads) {
   EXPECT_EQ(finished, 200) << "every job waiting its turn runs";
 }
 
-TEST(EventHub, DropsEventsPastTheBoundUntilThePageTakesThemButNeverTerminalOutput) {
+TEST(EventHub, DropsEventsPastTheBoundUntilThePageTakesThemButNeverTerminalOutputOrAShellsEnd) {
   GMainContext* context = g_main_context_new();
   {
     MainQueue queue(context);
@@ -63,6 +63,7 @@ TEST(EventHub, DropsEventsPastTheBoundUntilThePageTakesThemButNeverTerminalOutpu
     for (int i = 0; i < 40; ++i) kept += hub.emit("flood", mib) != 0;
     EXPECT_EQ(kept, 15) << "16 MiB of events wait at most";
     for (int i = 0; i < 5; ++i) EXPECT_NE(hub.emit(kPtyOutputEvent, mib), 0u) << "terminal output holds itself back";
+    EXPECT_NE(hub.emit(kPtyExitEvent, 7), 0u) << "a shell's end is never lost";
     // Nothing listens, so the queued events count as delivered once the main loop runs them.
     while (g_main_context_iteration(context, FALSE)) {
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -166,6 +167,32 @@ TEST_F(WorkspaceWatcher, OneSaveMakesOneEvent) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(events_of(c.saves), c.events);
   }
+}
+
+// While the page falls behind, the waiting events fill the bound and the watcher's event is dropped; it is
+// sent again once the page has taken what waits, never lost.
+TEST_F(WorkspaceWatcher, AnEventDroppedAtTheBoundIsSentOnceThePageCatchesUp) {
+  std::promise<void> page_back;
+  std::promise<void> stalled;
+  // The main loop held: nothing sent reaches the page, so the filler keeps the bound full.
+  host.app().main_queue.post([&] {
+    stalled.set_value();
+    page_back.get_future().wait();
+  });
+  stalled.get_future().wait();
+  ASSERT_NE(host.app().events.emit("filler", std::string(EventHub::max_waiting_bytes - 16, 'f')), 0u);
+  const std::size_t before = host.events().size();
+  test::write_file(ws / "while-behind.txt", "x");
+  // The watcher's event comes within tens of milliseconds of the write; held, it goes on being dropped.
+  std::this_thread::sleep_for(1s);
+  page_back.set_value();
+  EXPECT_TRUE(host.wait_for(
+      [&](const auto& events) {
+        for (std::size_t i = before; i < events.size(); ++i)
+          if (events[i].name == "fs-changed") return true;
+        return false;
+      },
+      5s));
 }
 
 // A test-only cap stands in for the system's watch limit (fs.inotify.max_user_watches).

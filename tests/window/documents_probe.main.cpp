@@ -1,9 +1,10 @@
 // quorvella-documents-probe: the real window program with a probe for the Documents tab. Once the start page
 // has loaded it runs the page script in SCRIPT (the body of an async function), prints
 // "QUORVELLA_DOCUMENTS_PROBE {"page": <its answer>, "webPeakKiB": <the web process's peak resident size>}"
-// and closes the window. On a time-out it prints what the script left in `window.probeSteps`, if the page
-// still answers.
-// Usage: quorvella-documents-probe SCRIPT
+// and closes the window. Given AFTER_RELOAD, it reloads the page after SCRIPT, runs that script with SCRIPT's
+// answer as `first` on the new page and prints its answer as "reloaded" too. On a time-out it prints what the
+// script left in `window.probeSteps`, if the page still answers.
+// Usage: quorvella-documents-probe SCRIPT [AFTER_RELOAD]
 #include <dirent.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@
 #include "script_result.hpp"
 
 namespace {
-std::string script;
+std::string script, after_reload, first_answer;
 GtkWindow* main_window = nullptr;
 WebKitWebView* main_view = nullptr;
 
@@ -56,16 +57,42 @@ long web_process_peak_kib() {
   return peak;
 }
 
-void probe_done(GObject* view, GAsyncResult* result, gpointer) {
-  const std::string page = qv::probe::script_result(view, result, "probe", [](const char*, GError* error) {
-    std::printf("QUORVELLA_DOCUMENTS_PROBE_FAILED %s\n", error ? error->message : "no result");
-    std::fflush(stdout);
-    _exit(1);
-  });
-  const qv::json out = {{"page", qv::json::parse(page, nullptr, false)}, {"webPeakKiB", web_process_peak_kib()}};
+[[noreturn]] void script_failed(const char*, GError* error) {
+  std::printf("QUORVELLA_DOCUMENTS_PROBE_FAILED %s\n", error ? error->message : "no result");
+  std::fflush(stdout);
+  _exit(1);
+}
+
+void print_and_close(qv::json out) {
+  out["webPeakKiB"] = web_process_peak_kib();
   std::printf("QUORVELLA_DOCUMENTS_PROBE %s\n", out.dump().c_str());
   std::fflush(stdout);
   gtk_window_close(main_window);
+}
+
+void reloaded_done(GObject* view, GAsyncResult* result, gpointer) {
+  const std::string page = qv::probe::script_result(view, result, "probe after the reload", script_failed);
+  print_and_close({{"page", qv::json::parse(first_answer, nullptr, false)},
+                   {"reloaded", qv::json::parse(page, nullptr, false)}});
+}
+
+// Once the reloaded page has loaded: AFTER_RELOAD, given SCRIPT's answer.
+void reload_finished(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(reload_finished), nullptr);
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "first", "s", first_answer.c_str());
+  webkit_web_view_call_async_javascript_function(view, after_reload.c_str(), -1, g_variant_dict_end(&arguments), nullptr,
+                                                 nullptr, nullptr, reloaded_done, nullptr);
+}
+
+void probe_done(GObject* view, GAsyncResult* result, gpointer) {
+  const std::string page = qv::probe::script_result(view, result, "probe", script_failed);
+  if (after_reload.empty()) return print_and_close({{"page", qv::json::parse(page, nullptr, false)}});
+  first_answer = page;
+  g_signal_connect(view, "load-changed", G_CALLBACK(reload_finished), nullptr);
+  webkit_web_view_reload(WEBKIT_WEB_VIEW(view));
 }
 
 gboolean give_up(gpointer) {
@@ -93,13 +120,17 @@ gboolean time_out(gpointer) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s SCRIPT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SCRIPT [AFTER_RELOAD]\n", argv[0]);
     return 2;
   }
-  std::ifstream file(argv[1]);
-  std::stringstream text;
-  text << file.rdbuf();
-  script = text.str();
+  const auto read = [](const char* path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  };
+  script = read(argv[1]);
+  if (argc > 2) after_reload = read(argv[2]);
   qv::platform::RunHooks hooks = qv::probe::offline_hooks();
   hooks.prepare = [](qv::App&) { g_timeout_add_seconds(280, time_out, nullptr); };
   hooks.page_loaded = [](qv::platform::ShellContext& shell) {

@@ -1,5 +1,7 @@
 // The Documents tab, the viewer and their styles in the real window (WebKitGTK under Xvfb): large ordinary
-// files open while the window still answers, and the styles the views rest on are the ones WebKit takes.
+// files open while the window still answers, the styles the views rest on are the ones WebKit takes, and
+// what the window shows of hostile input: a sheet cut to what it holds, an endless equation, one page's
+// fault beside a working app, and shells that end with their page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,10 +36,19 @@ const step = (what) => window.probeSteps.push(`${what} at ${Date.now() - started
 const OPEN_MS = 30000;
 )JS";
 
-json probe(const WindowSession& session, const fs::path& script_file, const std::string& script) {
+// Runs `script` on the loaded start page; given `after_reload`, reloads the page and runs that too, with the
+// first script's answer as `first`.
+json probe(const WindowSession& session, const fs::path& script_file, const std::string& script,
+           const std::string& after_reload = "") {
   test::write_file(script_file, std::string(kPageHelpers) + script);
-  const auto [out, status] = run_and_read(session.prefix() + "timeout 330 " QUORVELLA_DOCUMENTS_PROBE " " +
-                                          script_file.string() + " 2>/dev/null");
+  std::string scripts = script_file.string();
+  if (!after_reload.empty()) {
+    const fs::path second = script_file.string() + ".reloaded.js";
+    test::write_file(second, std::string(kPageHelpers) + after_reload);
+    scripts += " " + second.string();
+  }
+  const auto [out, status] =
+      run_and_read(session.prefix() + "timeout 330 " QUORVELLA_DOCUMENTS_PROBE " " + scripts + " 2>/dev/null");
   EXPECT_EQ(status, 0);
   const auto at = out.find("QUORVELLA_DOCUMENTS_PROBE ");
   if (at == std::string::npos) {
@@ -198,6 +209,195 @@ return JSON.stringify({ checked, dropped: [...dropped] });
   const json& page = r["page"];
   EXPECT_GT(page["checked"].get<int>(), 500) << r.dump();
   EXPECT_EQ(page["dropped"], json::array()) << r.dump();
+}
+// A workbook of 2,500 rows in column A whose sheet claims the range A1:CV100000, written as a spreadsheet
+// program writes one.
+void write_claiming_workbook(const fs::path& file) {
+  const auto [out, status] = run_and_read("python3 - " + file.string() + R"PY( <<'WORKBOOK'
+import sys, zipfile
+main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+rels = 'http://schemas.openxmlformats.org/package/2006/relationships'
+kind = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+types = 'application/vnd.openxmlformats-officedocument.spreadsheetml.'
+rows = ''.join(f'<row r="{r}"><c r="A{r}"><v>{r}</v></c></row>' for r in range(1, 2501))
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as book:
+    book.writestr('[Content_Types].xml', '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>'
+        f'<Override PartName="/xl/workbook.xml" ContentType="{types}sheet.main+xml"/>'
+        f'<Override PartName="/xl/worksheets/sheet1.xml" ContentType="{types}worksheet+xml"/></Types>')
+    book.writestr('_rels/.rels', f'<Relationships xmlns="{rels}"><Relationship Id="rId1" '
+        f'Type="{kind}officeDocument" Target="xl/workbook.xml"/></Relationships>')
+    book.writestr('xl/workbook.xml', f'<workbook xmlns="{main}" xmlns:r="{kind[:-1]}"><sheets>'
+        '<sheet name="Claims" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    book.writestr('xl/_rels/workbook.xml.rels', f'<Relationships xmlns="{rels}"><Relationship Id="rId1" '
+        f'Type="{kind}worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    book.writestr('xl/worksheets/sheet1.xml', f'<worksheet xmlns="{main}"><dimension ref="A1:CV100000"/>'
+        f'<sheetData>{rows}</sheetData></worksheet>')
+WORKBOOK
+)PY");
+  ASSERT_EQ(status, 0) << out;
+}
+
+TEST(DocumentsWindow, ASheetClaimingAHugeRangeShowsTheCellsItHoldsAndSaysTheRestIsNotShown) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Courses";
+  fs::create_directories(workspace);
+  write_claiming_workbook(workspace / "claims.xlsx");
+  finish_first_run(session, workspace);
+  const json r = probe(session, session.home / "probe.js", R"JS(
+await openTab('documents');
+const out = {};
+click(await wait(() => tileNamed('claims.xlsx'), 60000));
+step('claims.xlsx clicked');
+const note = await wait(() => docs().querySelector('.viewer-note'), OPEN_MS);
+step('note shown');
+out.note = note?.textContent ?? null;
+out.noteHeight = note?.getBoundingClientRect().height ?? 0;
+const rows = [...docs().querySelectorAll('.sheet-view tr')];
+out.rows = rows.length;
+out.last = rows.at(-1)?.textContent ?? null;
+out.columns = Math.max(0, ...rows.map((row) => row.children.length));
+click(docs().querySelector('.viewer-back'));
+out.backToGrid = Boolean(await wait(() => tileNamed('claims.xlsx'), OPEN_MS));
+return JSON.stringify(out);
+)JS");
+  const json& page = r["page"];
+  EXPECT_EQ(page["note"], "Only the first 2,000 rows and 100 columns are shown; the rest of this sheet is not.")
+      << r.dump();
+  EXPECT_GT(page["noteHeight"].get<double>(), 0) << "the note is drawn";
+  EXPECT_EQ(page["rows"], 2000);
+  EXPECT_EQ(page["last"], "2000");
+  EXPECT_EQ(page["columns"], 1) << "the claimed columns are not drawn";
+  EXPECT_EQ(page["backToGrid"], true);
+  EXPECT_LT(r["webPeakKiB"].get<long>(), 1024L * 1024) << "the web process stays under 1 GB";
+}
+
+// A fault while the Calendar draws (here WebKit's date formatting failing for month names) shows the
+// Calendar's fault panel; the other tabs go on working, and Try again draws the Calendar once it can.
+TEST(DocumentsWindow, OnePagesFaultShowsItsPanelWhileTheRestOfTheAppWorks) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Courses";
+  fs::create_directories(workspace);
+  test::write_file(workspace / "notes.txt", "n");
+  finish_first_run(session, workspace);
+  const json r = probe(session, session.home / "probe.js", R"JS(
+const out = {};
+const calendar = () => document.querySelector('[data-page="calendar"]');
+await openTab('calendar');
+const next = await wait(() => calendar().querySelector('[aria-label="Next month"]'), OPEN_MS);
+const format = Date.prototype.toLocaleDateString;
+Date.prototype.toLocaleDateString = function (locale, options) {
+  if (options?.month === 'long') throw new Error('month names are unavailable');
+  return format.call(this, locale, options);
+};
+click(next);
+const panel = await wait(() => calendar().querySelector('.fault-panel'), OPEN_MS);
+step('fault panel');
+out.panel = panel?.querySelector('p')?.textContent ?? null;
+out.panelHeight = panel?.getBoundingClientRect().height ?? 0;
+await openTab('documents');
+out.documents = Boolean(await wait(() => tileNamed('notes.txt'), OPEN_MS));
+Date.prototype.toLocaleDateString = format;
+await openTab('calendar');
+click([...calendar().querySelectorAll('.fault-panel button')].find((b) => b.textContent === 'Try again'));
+out.drawnAgain = Boolean(
+  await wait(() => !calendar().querySelector('.fault-panel') && calendar().querySelector('[aria-label="Next month"]'), OPEN_MS),
+);
+return JSON.stringify(out);
+)JS");
+  const json& page = r["page"];
+  EXPECT_EQ(page["panel"], "Calendar failed: month names are unavailable") << r.dump();
+  EXPECT_GT(page["panelHeight"].get<double>(), 0) << "the panel is drawn";
+  EXPECT_EQ(page["documents"], true) << "another tab still works";
+  EXPECT_EQ(page["drawnAgain"], true);
+}
+
+// In the Graph editor, an equation whose one evaluation does not return (the 262,144 subsets of an
+// 18-element list, sorted) is ended on its thread and says so; the other equation is drawn.
+TEST(DocumentsWindow, AnEndlessEquationSaysItIsNotDrawnWhileTheOtherIsDrawn) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Courses";
+  fs::create_directories(workspace);
+  std::string list;
+  for (int i = 0; i < 18; ++i) list += std::string(i ? ", " : "") + "size(size(x))";
+  const json graph = {{"mode", "math"},
+                      {"math", {{"exprs", {{{"text", "setPowerset(concat(" + list + "))"}, {"color", "#ff0000"}},
+                                           {{"text", "sin(x)"}, {"color", "#0000ff"}}}}}}};
+  test::write_file(workspace / "Endless.qvgraph", graph.dump());
+  finish_first_run(session, workspace);
+  const json r = probe(session, session.home / "probe.js", R"JS(
+await openTab('documents');
+const out = {};
+click(await wait(() => tileNamed('Endless.qvgraph'), 60000));
+step('Endless.qvgraph clicked');
+const note = await wait(() => docs().querySelector('.expr-note'), 60000);
+step('note shown');
+out.notes = [...docs().querySelectorAll('.expr-note')].map((n) => n.textContent);
+out.noteHeight = note?.getBoundingClientRect().height ?? 0;
+// The blue curve's pixels, once the other equation is sampled on a thread started afresh.
+const blue = () => {
+  const canvas = docs().querySelector('.graph-canvas canvas');
+  const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  let count = 0;
+  for (let i = 0; i < pixels.length; i += 4) if (pixels[i + 2] > 200 && pixels[i] < 60 && pixels[i + 3] > 0) count += 1;
+  return count > 1000 && count;
+};
+out.blue = (await wait(blue, OPEN_MS)) || 0;
+click(docs().querySelector('.viewer-back') || document.querySelector('[aria-label="Back to grid"]'));
+out.backToGrid = Boolean(await wait(() => tileNamed('Endless.qvgraph'), OPEN_MS));
+return JSON.stringify(out);
+)JS");
+  const json& page = r["page"];
+  EXPECT_EQ(page["notes"], json::array({"Not drawn: this equation takes too long to evaluate."})) << r.dump();
+  EXPECT_GT(page["noteHeight"].get<double>(), 0) << "the note is drawn";
+  EXPECT_GT(page["blue"].get<int>(), 1000) << "sin(x) is drawn: " << r.dump();
+  EXPECT_EQ(page["backToGrid"], true);
+}
+
+// What the shell probes begin with: the shown shell's screen, text typed as the widget takes it, and the
+// Terminal tab opened at its first prompt.
+const char* const kShellHelpers = R"JS(
+const screen = () =>
+  [...document.querySelectorAll('.terminal-frame:not([hidden]) .xterm-rows > div')]
+    .map((row) => row.textContent.replace(/\u00a0/g, ' '))
+    .join('\n');
+const type = (text) => {
+  const input = document.querySelector('.terminal-frame:not([hidden]) .xterm-helper-textarea');
+  input.focus();
+  input.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: text }));
+};
+await openTab('terminal');
+const prompt = Boolean(await wait(() => /qv\$/.test(screen()), OPEN_MS));
+)JS";
+
+// A reload replaces the page: the shells it had end (a zombie counts as ended) and the new page's Terminal
+// tab starts a shell of its own.
+TEST(DocumentsWindow, AReloadEndsThePagesShells) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Courses";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace, {{"terminalEnabled", true}, {"terminalNoticeSeen", true}});
+  test::write_file(session.home / ".bash_profile", "PS1='qv$ '\nunset PROMPT_COMMAND HISTFILE\n");
+  const json r = probe(session, session.home / "probe.js", std::string(kShellHelpers) + R"JS(
+type('echo "shell-pid-$$"\r');
+const pid = await wait(() => screen().match(/shell-pid-(\d+)/)?.[1], OPEN_MS);
+return JSON.stringify({ prompt, pid });
+)JS",
+                       std::string(kShellHelpers) + R"JS(
+const { pid } = JSON.parse(first);
+// Waits up to ten seconds for the old shell to end, then tells its state (empty once it is gone).
+type(`for i in $(seq 100); do case "$(ps -o stat= -p ${pid})" in ""|Z*) break;; esac; sleep 0.1; done; ` +
+  `echo "old-shell-[$(ps -o stat= -p ${pid} | tr -d ' ')]"\r`);
+const told = await wait(() => screen().match(/old-shell-\[([A-Za-z+<]*)\]/), OPEN_MS);
+return JSON.stringify({ prompt, state: told ? told[1] : null });
+)JS");
+  EXPECT_EQ(r["page"]["prompt"], true) << r.dump();
+  EXPECT_TRUE(r["page"]["pid"].is_string()) << r.dump();
+  EXPECT_EQ(r["reloaded"]["prompt"], true) << "the new page starts a shell: " << r.dump();
+  ASSERT_TRUE(r["reloaded"]["state"].is_string()) << r.dump();
+  const std::string state = r["reloaded"]["state"];
+  EXPECT_TRUE(state.empty() || state[0] == 'Z') << "the old shell still runs: " << state;
 }
 }  // namespace
 }  // namespace qv

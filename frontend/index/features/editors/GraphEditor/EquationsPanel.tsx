@@ -1,3 +1,4 @@
+import { Fragment } from 'react';
 import { CHART_PALETTE, type GraphFile } from '../formats';
 import { IconPlus, IconTrash } from '../../../shared/icons';
 import { NumberField } from './NumberField';
@@ -8,10 +9,12 @@ const WINDOW_KEYS = ['xmin', 'xmax', 'ymin', 'ymax'] as const;
 export function EquationsPanel({
   math,
   colors,
+  notes,
   onChange,
 }: {
   math: MathPart;
   colors: string[];
+  notes: (string | null)[];
   onChange: (change: (math: MathPart) => void) => void;
 }) {
   // An expression without a colour is drawn, and shown here, in the series colour of its place.
@@ -21,35 +24,38 @@ export function EquationsPanel({
       <div className="graph-field">
         <label>Equations (use x)</label>
         {math.exprs.map((expr, i) => (
-          <div className="expr-row" key={i}>
-            <b style={{ color: shownColor(expr.color, i) }}>y=</b>
-            <input
-              aria-label={`Equation ${i + 1}`}
-              value={expr.text}
-              onChange={(event) => {
-                const text = event.target.value;
-                onChange((m) => void (m.exprs[i].text = text));
-              }}
-            />
-            <input
-              type="color"
-              className="tb-color"
-              aria-label={`Colour of equation ${i + 1}`}
-              value={shownColor(expr.color, i)}
-              onChange={(event) => {
-                const color = event.target.value;
-                onChange((m) => void (m.exprs[i].color = color));
-              }}
-            />
-            <button
-              type="button"
-              className="tb-btn"
-              aria-label={`Remove equation ${i + 1}`}
-              onClick={() => onChange((m) => void m.exprs.splice(i, 1))}
-            >
-              <IconTrash size={13} />
-            </button>
-          </div>
+          <Fragment key={i}>
+            <div className="expr-row">
+              <b style={{ color: shownColor(expr.color, i) }}>y=</b>
+              <input
+                aria-label={`Equation ${i + 1}`}
+                value={expr.text}
+                onChange={(event) => {
+                  const text = event.target.value;
+                  onChange((m) => void (m.exprs[i].text = text));
+                }}
+              />
+              <input
+                type="color"
+                className="tb-color"
+                aria-label={`Colour of equation ${i + 1}`}
+                value={shownColor(expr.color, i)}
+                onChange={(event) => {
+                  const color = event.target.value;
+                  onChange((m) => void (m.exprs[i].color = color));
+                }}
+              />
+              <button
+                type="button"
+                className="tb-btn"
+                aria-label={`Remove equation ${i + 1}`}
+                onClick={() => onChange((m) => void m.exprs.splice(i, 1))}
+              >
+                <IconTrash size={13} />
+              </button>
+            </div>
+            {notes[i] && <p className="expr-note">{notes[i]}</p>}
+          </Fragment>
         ))}
         <button
           type="button"

@@ -18,6 +18,7 @@ import { exportPng } from './exportPng';
 import { GraphChart, type DrawnChartJS } from './GraphChart';
 import { GraphSide } from './GraphSide';
 import { loadGraph } from './loadGraph';
+import { useSampledEquations } from './useSampledEquations';
 import { failureText } from '../../../shared/failureText';
 
 const SAVE_DELAY_MS = 600;
@@ -65,7 +66,8 @@ export function GraphEditor({ node, workspaceDir, onBack }: EditorProps) {
     [controller],
   );
 
-  const chart = useMemo(() => (graph ? buildChart(graph, sampler) : null), [graph, sampler]);
+  const sampled = useSampledEquations(sampler, graph?.mode === 'math' ? graph.math : null);
+  const chart = useMemo(() => (graph ? buildChart(graph, sampled) : null), [graph, sampled]);
 
   const loadCsv = useCallback(async () => {
     const picked = await openDialog({ multiple: false, filters: [{ name: 'CSV', extensions: ['csv', 'tsv'] }] });
@@ -122,7 +124,12 @@ export function GraphEditor({ node, workspaceDir, onBack }: EditorProps) {
         </button>
       </EditorTopBar>
       <div className="graph-body">
-        <GraphSide graph={graph} update={updateGraph} onLoadCsv={() => void loadCsv()} />
+        <GraphSide
+          graph={graph}
+          update={updateGraph}
+          onLoadCsv={() => void loadCsv()}
+          notes={sampled.map((equation) => equation?.failure ?? null)}
+        />
         <div className="graph-canvas">
           <div className="graph-canvas-inner">
             <GraphChart key={`${graph.mode}:${chart.type}`} chart={chart} chartRef={chartRef} />

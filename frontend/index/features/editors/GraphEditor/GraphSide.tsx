@@ -5,8 +5,16 @@ import { TableEditor } from './TableEditor';
 
 export type GraphChange = (change: (graph: GraphFile) => void) => void;
 
+type GraphSideProps = {
+  graph: GraphFile;
+  update: GraphChange;
+  onLoadCsv: () => void;
+  // Why each equation draws nothing, where it says.
+  notes: (string | null)[];
+};
+
 // The settings beside the chart: title, axis labels, legend, then the table or the equations.
-export function GraphSide({ graph, update, onLoadCsv }: { graph: GraphFile; update: GraphChange; onLoadCsv: () => void }) {
+export function GraphSide({ graph, update, onLoadCsv, notes }: GraphSideProps) {
   const text = (key: 'title' | 'xLabel' | 'yLabel', label: string) => (
     <label className="graph-field">
       <span>{label}</span>
@@ -38,7 +46,12 @@ export function GraphSide({ graph, update, onLoadCsv }: { graph: GraphFile; upda
         Show legend
       </label>
       {graph.mode === 'math' ? (
-        <EquationsPanel math={graph.math} colors={seriesColors(graph)} onChange={(change) => update((g) => change(g.math))} />
+        <EquationsPanel
+          math={graph.math}
+          colors={seriesColors(graph)}
+          notes={notes}
+          onChange={(change) => update((g) => change(g.math))}
+        />
       ) : (
         <>
           <label className="graph-field">

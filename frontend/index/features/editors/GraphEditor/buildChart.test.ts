@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { CHART_PALETTE, newGraph, type ChartType, type GraphFile } from '../formats';
-import { buildChart, cellValue, CHART_TYPES } from './buildChart';
+import { buildChart, cellValue, CHART_TYPES, sampleCount } from './buildChart';
+import { samplePoints } from './samplePoints';
 
 type Dataset = { label: string; data: unknown[]; borderColor: string; backgroundColor: unknown; fill?: boolean; pointRadius: number; showLine?: boolean };
 type Points = Array<{ x: number; y: number }>;
@@ -10,7 +11,13 @@ function graphWith(change: (graph: GraphFile) => void): GraphFile {
   change(graph);
   return graph;
 }
-const datasets = (graph: GraphFile) => buildChart(graph).data.datasets as unknown as Dataset[];
+// The chart with each equation sampled as the sampling thread does.
+const chartOf = (graph: GraphFile) =>
+  buildChart(
+    graph,
+    graph.math.exprs.map((expr) => samplePoints(expr.text, graph.math.window, sampleCount(graph.math.samples))),
+  );
+const datasets = (graph: GraphFile) => chartOf(graph).data.datasets as unknown as Dataset[];
 const equations = (texts: string[], change: (graph: GraphFile) => void = () => {}) =>
   datasets(
     graphWith((g) => {
@@ -22,7 +29,7 @@ const equations = (texts: string[], change: (graph: GraphFile) => void = () => {
 
 describe('equations', () => {
   it('plots x^2 of a new graph from -10 to 10 at 401 points, cut at the y window', () => {
-    const chart = buildChart(graphWith((g) => void (g.mode = 'math')));
+    const chart = chartOf(graphWith((g) => void (g.mode = 'math')));
     const [curve] = chart.data.datasets as unknown as Dataset[];
     const points = curve.data as Points;
     expect(chart.type).toBe('line');
@@ -78,7 +85,7 @@ describe('equations', () => {
   });
 
   it('titles and legend follow the style', () => {
-    const shown = buildChart(graphWith((g) => {
+    const shown = chartOf(graphWith((g) => {
       g.mode = 'math';
       g.style = { title: 'Growth', xLabel: 't', yLabel: '', legend: false, colors: [] };
     })).options;

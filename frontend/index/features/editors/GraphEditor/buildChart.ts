@@ -1,7 +1,7 @@
 // The chart description drawn from a graph: type, data and options for Chart.js.
 import type { ChartData, ChartOptions } from 'chart.js';
 import { CHART_PALETTE, type ChartType, type GraphFile } from '../formats';
-import { EquationSampler } from './equationSampler';
+import type { Sampled } from './sampled';
 
 export const CHART_TYPES: ChartType[] = ['bar', 'line', 'area', 'pie', 'doughnut', 'scatter'];
 
@@ -41,17 +41,15 @@ export function sampleCount(samples: number): number {
   return Math.max(20, Math.min(2000, Number.isFinite(samples) ? Math.round(samples) : 400));
 }
 
-function equationChart(graph: GraphFile, sampler: EquationSampler): ChartDescription {
+function equationChart(graph: GraphFile, sampled: (Sampled | undefined)[]): ChartDescription {
   const { xmin, xmax, ymin, ymax } = graph.math.window;
   const colors = seriesColors(graph);
-  const intervals = sampleCount(graph.math.samples);
-  const points = sampler.sample(graph.math.exprs.map((expr) => expr.text), { xmin, xmax }, intervals);
   return {
     type: 'line',
     data: {
       datasets: graph.math.exprs.map((expr, i) => ({
         label: expr.text,
-        data: points[i],
+        data: sampled[i]?.points ?? [],
         borderColor: expr.color === '' ? colorAt(colors, i) : expr.color,
         backgroundColor: 'transparent',
         pointRadius: 0,
@@ -130,7 +128,7 @@ function dataChart(graph: GraphFile): ChartDescription {
   } as ChartDescription;
 }
 
-// `sampler` keeps the equations' points between rebuilds that leave them unchanged.
-export function buildChart(graph: GraphFile, sampler = new EquationSampler()): ChartDescription {
-  return graph.mode === 'math' ? equationChart(graph, sampler) : dataChart(graph);
+// `sampled`: what each equation draws, in the order of the graph's expressions (none while unknown).
+export function buildChart(graph: GraphFile, sampled: (Sampled | undefined)[] = []): ChartDescription {
+  return graph.mode === 'math' ? equationChart(graph, sampled) : dataChart(graph);
 }
