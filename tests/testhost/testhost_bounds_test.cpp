@@ -201,10 +201,11 @@ TEST(TestHostBounds, EventsForAPageThatTakesNoneStayBounded) {
   const int stalled = open_stalled_event_stream(host);
   ASSERT_GE(stalled, 0);
   const long idle = host.status_field("VmHWM");
-  const std::string mib_payload = "{\"event\":\"flood\",\"payload\":\"" + std::string(1024 * 1024, 'x') + "\"}";
+  const std::string mib_payload = "{\"event\":\"flood\",\"payload\":\"" + std::string(256 * 1024, 'x') + "\"}";
   // Past the bound an event is dropped, and never silently: its command answers the drop.
   int dropped = 0;
-  for (int i = 0; i < 150; ++i) {
+  // 64 MiB in all, four times the bound on waiting events.
+  for (int i = 0; i < 256; ++i) {
     const HttpAnswer answer = host.ipc_raw("plugin%3Aevent%7Cemit", mib_payload);
     if (head_field(answer.head, "X-Quorvella-Status") == "ok") continue;
     ++dropped;
@@ -212,9 +213,9 @@ TEST(TestHostBounds, EventsForAPageThatTakesNoneStayBounded) {
                                         "what it shows may be out of date")
         << i;
   }
-  EXPECT_GE(dropped, 100);
+  EXPECT_GE(dropped, 150);
   if (kPeakMemoryMeasurable) {
-    EXPECT_LT(host.status_field("VmHWM") - idle, 80 * kMiB) << "150 MiB of events for a page that takes none";
+    EXPECT_LT(host.status_field("VmHWM") - idle, 40 * kMiB) << "64 MiB of events for a page that takes none";
   }
   EXPECT_EQ(host.ipc("plugin:app|name").second, "Quorvella");
   close(stalled);
