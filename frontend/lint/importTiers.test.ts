@@ -22,5 +22,6 @@ describe('the import tiers', () => {
     const zoneMessages = result.messages.filter((message) => message.ruleId === 'import-x/no-restricted-paths');
     expect(zoneMessages.map((message) => message.message)).toEqual(refused ? [expect.stringContaining(refused)] : []);
     expect(result.messages.filter((message) => message.severity === 2 && message.ruleId !== 'import-x/no-restricted-paths')).toEqual([]);
-  });
+    // The first lint loads the type-aware rules' whole program: seconds, and more beside a build.
+  }, 120_000);
 });
