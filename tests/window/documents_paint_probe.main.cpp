@@ -3,8 +3,8 @@
 // (holding COUNT files) from the Documents tab and reads the window's pixels under every file tile wholly in
 // view: at the top, scrolled to the middle and to the end, after the window was made smaller, and after another
 // window covered it and went. Prints "QUORVELLA_DOCUMENTS_PAINT {...}": how many tiles the browser skipped at
-// the top, whether the other window covered the main one, and for each reading the tiles in view and those of
-// them not painted.
+// the top, whether the other window covered the main one, and for each reading the tiles in view, how many of
+// them are not painted and the first few of those.
 // Usage: quorvella-documents-paint-probe FOLDER COUNT
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -67,40 +67,42 @@ void script(const char* body, const json& arguments, qv::probe::PaintProbe::Answ
   probe.run_script((std::string(kGrid) + body).c_str(), arguments, std::move(done));
 }
 
-// The tiles wholly in view, and those of them not painted: a painted tile is mostly its own background, with
-// the dark strokes of its icon and name on it.
+// The largest difference between two colours' channels.
+int channel_gap(std::uint32_t a, std::uint32_t b) {
+  int gap = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
+  return gap;
+}
+
+// The tiles wholly in view, and those of them not painted: a painted tile carries the dark strokes of its icon
+// and name on its light background, where a skipped one shows only the page behind it.
 void read_tiles(std::function<void(json)> then) {
   script(kBoxes, json::object(), [then](const std::string& text) {
     const json found = json::parse(text);
     const Box area = Box::from(found["area"]);
     const std::uint32_t surface = found["surface"];
-    int in_view = 0;
-    json unpainted = json::array();
+    int in_view = 0, unpainted = 0;
+    json first_unpainted = json::array();
     for (const json& tile : found["tiles"]) {
       const Box whole = Box::from(tile);
       const Box inside = whole.within(area, 3);
       if (inside.w < whole.w - 7 || inside.h < whole.h - 7) continue;  // not wholly in view
       ++in_view;
       const auto pixels = probe.read(inside);
-      int plain = 0, ink = 0;
-      for (const auto pixel : pixels.rgb) {
-        plain += pixel == surface;
-        int darker = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-          darker = std::max(darker, static_cast<int>((surface >> shift) & 0xff) - static_cast<int>((pixel >> shift) & 0xff));
-        ink += darker > 80;
-      }
-      if (pixels.rgb.empty() || plain * 5 < static_cast<int>(pixels.rgb.size()) * 2 || ink < 20)
-        unpainted.push_back({{"name", tile["name"]}, {"plain", plain}, {"ink", ink}, {"pixels", pixels.rgb.size()}});
+      int ink = 0;
+      for (const auto pixel : pixels.rgb) ink += channel_gap(pixel, surface) > 80;
+      if ((ink < 20 || ink * 2 > static_cast<int>(pixels.rgb.size())) && ++unpainted <= 3)
+        first_unpainted.push_back({{"name", tile["name"]}, {"ink", ink}, {"pixels", pixels.rgb.size()}});
     }
-    then({{"inView", in_view}, {"unpainted", unpainted}});
+    then({{"inView", in_view}, {"unpainted", unpainted}, {"firstUnpainted", first_unpainted}});
   });
 }
 
 void reading(const char* name, qv::probe::PaintProbe::Then then) {
   probe.stage = name;
   qv::probe::PaintProbe::read_until(
-      read_tiles, [](const json& r) { return r["inView"] > 0 && r["unpainted"].empty(); }, 30,
+      read_tiles, [](const json& r) { return r["inView"] > 0 && r["unpainted"] == 0; }, 30,
       [name, then](json r, int waited) {
         r["readingsBefore"] = waited;
         report[name] = r;

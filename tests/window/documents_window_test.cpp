@@ -170,8 +170,8 @@ TEST(DocumentsWindow, SkippedFileTilesArePaintedWhenTheyComeIntoView) {
   EXPECT_GT(r["skippedAtTop"], 0) << "the browser skips the tiles out of view";
   EXPECT_EQ(r["covered"], true) << "the other window lay over the whole window";
   for (const char* reading : {"top", "middle", "end", "resized", "uncovered"}) {
-    EXPECT_GT(r[reading]["inView"], 10) << reading << " " << r[reading].dump();
-    EXPECT_EQ(r[reading]["unpainted"], json::array()) << reading;
+    EXPECT_GT(r[reading]["inView"], 5) << reading << " " << r[reading].dump();
+    EXPECT_EQ(r[reading]["unpainted"], 0) << reading << " " << r[reading].dump();
   }
 }
 

@@ -93,7 +93,7 @@ const Step kTyping[] = {
     {"key Return", nullptr},
     {"type --delay 30 'Third.'", R"(["P:First paragraph typed in the window.","P:A second paragraph, longer than the first one, with more words in it.","P:Third."])"},
     {"key Return", nullptr},
-    {"type --delay 30 '- Item one'", R"(["P:First paragraph typed in the window.","P:A second paragraph, longer than the first one, with more words in it.","P:Third.","UL:Item one"])"},
+    {"type --delay 30 -- '- Item one'", R"(["P:First paragraph typed in the window.","P:A second paragraph, longer than the first one, with more words in it.","P:Third.","UL:Item one"])"},
     {"key Return", nullptr},
     {"type --delay 30 'Item two'", R"(["P:First paragraph typed in the window.","P:A second paragraph, longer than the first one, with more words in it.","P:Third.","UL:Item one|Item two"])"},
     {"key Return Return", nullptr},
