@@ -16,10 +16,7 @@
 #include <string>
 
 #include "base/json.hpp"
-#include "offline_hooks.hpp"
 #include "paint_probe.hpp"
-#include "window/gtk.run.hpp"
-#include "window/shell_context.hpp"
 
 namespace {
 using qv::json;
@@ -209,7 +206,6 @@ void run_steps() {
   });
 }
 
-gboolean time_out(gpointer) { probe.fail("time-out"); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,12 +224,5 @@ int main(int argc, char** argv) {
   gchar* escaped = g_uri_escape_string(argv[1], nullptr, FALSE);
   picture = std::string("asset://localhost/") + escaped;
   g_free(escaped);
-  qv::platform::RunHooks hooks = qv::probe::offline_hooks();
-  hooks.prepare = [](qv::App&) { g_timeout_add_seconds(200, time_out, nullptr); };
-  hooks.page_loaded = [](qv::platform::ShellContext& shell) {
-    probe.window = shell.window;
-    probe.view = shell.view;
-    run_steps();
-  };
-  qv::platform::app_entry(1, argv, hooks);
+  probe.run(argv, 200, run_steps);
 }

@@ -18,8 +18,11 @@
 
 #include "base/json.hpp"
 #include "editor_probe_scripts.hpp"
+#include "offline_hooks.hpp"
 #include "screen_pixels.hpp"
 #include "script_result.hpp"
+#include "window/gtk.run.hpp"
+#include "window/shell_context.hpp"
 
 namespace qv::probe {
 struct Box {
@@ -46,6 +49,23 @@ class PaintProbe {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   const char* stage = "loading the page";
+
+  // Runs the window program; once its start page has loaded, `steps`. Fails when the probe has not ended after
+  // `seconds`.
+  [[noreturn]] void run(char** argv, guint seconds, Then steps) {
+    steps_ = std::move(steps);
+    platform::RunHooks hooks = offline_hooks();
+    hooks.prepare = [this, seconds](App&) {
+      g_timeout_add_seconds(seconds, [](gpointer self) -> gboolean { static_cast<PaintProbe*>(self)->fail("time-out"); },
+                            this);
+    };
+    hooks.page_loaded = [this](platform::ShellContext& shell) {
+      window = shell.window;
+      view = shell.view;
+      steps_();
+    };
+    platform::app_entry(1, argv, hooks);
+  }
 
   [[noreturn]] void fail(const std::string& what) const {
     std::printf("%s_FAILED %s: %s\n", mark_.c_str(), stage, what.c_str());
@@ -198,5 +218,6 @@ class PaintProbe {
   }
 
   std::string mark_;
+  Then steps_;
 };
 }  // namespace qv::probe
