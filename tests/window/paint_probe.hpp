@@ -138,7 +138,8 @@ class PaintProbe {
   static unsigned long xid(GtkWindow* of) { return gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(of))); }
 
   // The main window has the keyboard focus (there is no window manager to give it), its keys do not repeat
-  // however late their release comes on a busy machine, and the pointer rests outside it.
+  // however late their release comes on a busy machine, and the pointer rests in the screen's far corner, where
+  // it hovers over nothing the probes read.
   void take_keyboard(Then then) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) fail("no X display");
