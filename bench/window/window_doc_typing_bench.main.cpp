@@ -1,10 +1,10 @@
 // quorvella-window-doc-typing-bench: typing in the real window, measured from outside the page. The workspace
 // holds Long.qvdoc (50 pages) and Short.qvdoc (one paragraph); in alternating rounds each is opened from the
-// Documents tab and KEYS key presses go to the end of its last paragraph as real key events (xdotool, the
-// window at the screen's origin). Each press's time runs from the moment xdotool has sent it to the moment the
-// window's pixels around the typing line change (read from the X server on a thread of its own; the caret is
-// hidden so that its blink is no change). Prints "QUORVELLA_BENCH doc-typing {...}" with p50 and p95 of each
-// and the long document's p95 over the short one's.
+// Documents tab, its last line scrolled into view, and KEYS key presses go to the end of its last paragraph as
+// real key events (xdotool). Each press's time runs from the moment xdotool has sent it to the moment the
+// window's pixels around the typing line change (read from the X server every 2 ms on a thread of its own; the
+// caret is hidden so that its blink is no change). Prints "QUORVELLA_BENCH doc-typing {...}" with p50 and p95
+// of each, the keys never seen painted, and the long document's p95 over the short one's.
 // Usage: quorvella-window-doc-typing-bench KEYS ROUNDS   (run by bench/window-doc-typing.sh)
 #include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
@@ -41,9 +41,13 @@ if (!document.getElementById('bench-caret')) {
   document.head.append(style);
 }
 sheet.editor.commands.focus('end');
-await new Promise((resolve) => setTimeout(resolve, 1000));
 const { view } = sheet.editor;
+const area = editor().querySelector('.doc-scroll');
+const box = area.getBoundingClientRect();
+area.scrollTop += view.coordsAtPos(view.state.doc.content.size - 1).top - (box.top + box.height / 2);
+await new Promise((resolve) => setTimeout(resolve, 1000));
 const end = view.coordsAtPos(view.state.doc.content.size - 1);
+if (end.top < box.top || end.bottom > box.bottom) throw new Error('the typing line is out of view');
 const page = sheet.getBoundingClientRect();
 return JSON.stringify({ x: page.x, y: end.top, w: page.width, h: end.bottom - end.top });
 )JS";
@@ -55,6 +59,8 @@ return 'back';
 )JS";
 
 int keys = 60, rounds = 3;
+// A key whose paint has not come after this long is given up on, and counted as unseen.
+constexpr double kUnseenMs = 5000;
 GtkWindow* main_window = nullptr;
 WebKitWebView* main_view = nullptr;
 std::vector<double> samples[2];
@@ -100,7 +106,8 @@ void type_keys(Round* round) {
     double ms = -1;
     while (ms < 0) {
       const double waited = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
-      if (!(screen.read(round->x, round->y, round->w, round->h) == before) || waited > 5000) ms = waited;
+      if (!(screen.read(round->x, round->y, round->w, round->h) == before) || waited > kUnseenMs) ms = waited;
+      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     round->times.push_back(ms);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -123,8 +130,11 @@ double quantile(std::vector<double> values, double q) {
 void report() {
   json out = {{"keys", keys}, {"rounds", rounds}};
   for (int doc = 0; doc < 2; ++doc)
-    out[doc == 0 ? "short" : "long"] = {{"p50", quantile(samples[doc], 0.5)}, {"p95", quantile(samples[doc], 0.95)},
-                                        {"samples", samples[doc].size()}};
+    out[doc == 0 ? "short" : "long"] = {
+        {"p50", quantile(samples[doc], 0.5)},
+        {"p95", quantile(samples[doc], 0.95)},
+        {"samples", samples[doc].size()},
+        {"unseen", std::count_if(samples[doc].begin(), samples[doc].end(), [](double ms) { return ms > kUnseenMs; })}};
   out["p95Ratio"] = quantile(samples[1], 0.95) / quantile(samples[0], 0.95);
   out["p50Ratio"] = quantile(samples[1], 0.5) / quantile(samples[0], 0.5);
   std::printf("QUORVELLA_BENCH doc-typing %s\n", out.dump().c_str());

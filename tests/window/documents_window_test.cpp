@@ -166,6 +166,26 @@ return JSON.stringify(out);
   EXPECT_EQ(page["after"], page["before"]);
 }
 
+// A folder of 1500 files: the chunks of tiles out of view are skipped by the browser, and every tile is painted
+// once it comes into view, by scrolling, after the window was made smaller, and after another window covered it.
+TEST(DocumentsWindow, SkippedFileTilesArePaintedWhenTheyComeIntoView) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Courses";
+  fs::create_directories(workspace / "Many");
+  constexpr int kFiles = 1500;
+  for (int i = 0; i < kFiles; ++i) test::write_file(workspace / "Many" / ("n" + std::to_string(i) + ".txt"), "x");
+  finish_first_run(session, workspace);
+  const json r = private_probe_result(session, QUORVELLA_DOCUMENTS_PAINT_PROBE " Many " + std::to_string(kFiles),
+                                      "QUORVELLA_DOCUMENTS_PAINT ", 220);
+  ASSERT_TRUE(r.is_object());
+  EXPECT_GT(r["skippedAtTop"], 0) << "the browser skips the tiles out of view";
+  EXPECT_EQ(r["covered"], true) << "the other window lay over the whole window";
+  for (const char* reading : {"top", "middle", "end", "resized", "uncovered"}) {
+    EXPECT_GT(r[reading]["inView"], 5) << reading << " " << r[reading].dump();
+    EXPECT_EQ(r[reading]["unpainted"], 0) << reading << " " << r[reading].dump();
+  }
+}
+
 // Every declaration of the page's own style sheets, with the custom properties of the page's root put in,
 // is one WebKit takes: a declaration it drops (as it drops the "text-decoration" shorthand with a
 // thickness) leaves the look to the defaults without a word. A declaration beside its "-webkit-" twin counts

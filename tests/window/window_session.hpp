@@ -1,5 +1,6 @@
 #pragma once
 // A window program run under a private HOME and runtime folder, on a virtual display when there is none.
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,5 +62,18 @@ inline std::pair<std::string, int> run_and_read(const std::string& command) {
   while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
   const int status = pclose(pipe);
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// Runs a probe on a display of its own; answers the JSON it printed after `mark` (null when it printed none).
+inline json private_probe_result(const WindowSession& session, const std::string& probe, const std::string& mark, int seconds) {
+  const auto [out, status] = run_and_read(session.private_display_prefix() + "timeout " + std::to_string(seconds) +
+                                          " " + probe + " 2>/dev/null");
+  EXPECT_EQ(status, 0) << out;
+  const auto at = out.find(mark);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no probe result: " << out;
+    return json();
+  }
+  return json::parse(out.substr(at + mark.size(), out.find('\n', at) - at - mark.size()));
 }
 }  // namespace qv

@@ -47,19 +47,6 @@ json smoke_results(const WindowSession& session, const fs::path& folder, const f
   return json::parse(out.substr(at + 16, out.find('\n', at) - at - 16));
 }
 
-// Runs a probe on a display of its own; answers the JSON it printed after `mark` (null when it printed none).
-json private_probe_result(const WindowSession& session, const char* probe, const std::string& mark, int seconds) {
-  const auto [out, status] = run_and_read(session.private_display_prefix() + "timeout " + std::to_string(seconds) +
-                                          " " + probe + " 2>/dev/null");
-  EXPECT_EQ(status, 0) << out;
-  const auto at = out.find(mark);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no probe result: " << out;
-    return json();
-  }
-  return json::parse(out.substr(at + mark.size(), out.find('\n', at) - at - mark.size()));
-}
-
 TEST(WindowSmoke, PageLoadsAndTalksToTheShell) {
   WindowSession session;
   test::TempDir files;
@@ -311,6 +298,36 @@ TEST(WindowSmoke, DocumentEditorExportsWordWebPageAndPrintAndWritesAWaitingSaveA
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Essay.docx", "Essay.html", "Essay.qvdoc", "dot.png"}));
   EXPECT_TRUE(!fs::exists(smoke.ws / ".quorvella") || fs::is_empty(smoke.ws / ".quorvella"));
+}
+
+// The Document editor in the real window paints every block of its sheet: paragraphs and a list typed with key
+// events and a picture, seconds after they came and again after another window covered the window and went.
+// It opens at the top, and Ctrl+End puts what is typed at the end of the last paragraph.
+TEST(WindowSmoke, DocumentEditorPaintsEveryBlockOfTheSheet) {
+  WindowSession session;
+  const fs::path ws = session.home / "ws";
+  fs::create_directories(ws);
+  finish_first_run(session, ws);
+  test::write_file(ws / "Sheet.qvdoc",
+                   R"({"kind": "quorvella/doc", "v": 1, "doc": {"type": "doc", "content": [{"type": "paragraph"}]}})");
+  const std::string picture = (ws / "red.png").string();
+  const json r = private_probe_result(session, QUORVELLA_EDITOR_PAINT_PROBE " " + picture, "QUORVELLA_PAINT ", 220);
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r["scrollTop"], 0) << "the document opens at the top";
+  EXPECT_EQ(r["afterCtrlEnd"].back(), "P:After the list.Z") << r["afterCtrlEnd"].dump();
+  EXPECT_EQ(r["covered"], true) << "the other window lay over the whole window";
+  for (const char* reading : {"typed", "uncovered"}) {
+    std::vector<std::string> tags;
+    for (const json& block : r[reading]["blocks"]) {
+      tags.push_back(block["tag"]);
+      const int painted = block["painted"], pixels = block["pixels"];
+      // Text leaves glyphs where the empty sheet was white; the picture fills its box.
+      EXPECT_GT(painted, block["tag"] == "IMG" ? pixels / 2 : 40) << reading << " " << block.dump();
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"P", "P", "P", "UL", "P", "IMG"})) << reading;
+  }
+  const json saved = json::parse(test::read_file(ws / "Sheet.qvdoc"));
+  EXPECT_EQ(saved["doc"]["content"][4]["content"][0]["text"], "After the list.Z") << saved.dump();
 }
 
 // A close flush that never settles is cut: the window still closes and the program ends.
