@@ -74,9 +74,13 @@ void bare_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 
 void page_done(GObject* view, GAsyncResult* result, gpointer) {
   page_result = result_text(view, result);
+  // The page's view's rendering (software where there is no GPU), so both draw the same way.
+  const WebKitHardwareAccelerationPolicy policy =
+      webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
   bare_window = GTK_WINDOW(gtk_window_new());
   gtk_window_set_default_size(bare_window, 1400, 900);
   GtkWidget* bare = webkit_web_view_new();
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(bare)), policy);
   gtk_window_set_child(bare_window, bare);
   g_signal_connect(bare, "load-changed", G_CALLBACK(bare_loaded), nullptr);
   gtk_window_present(bare_window);
