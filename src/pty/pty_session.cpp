@@ -15,10 +15,12 @@
 
 namespace qv {
 namespace {
-constexpr std::size_t read_size = 4096;
+// One event carries what the terminal holds when it is read, up to this: each event costs the page a fixed
+// amount on top of its bytes, and a flood fills the terminal while the window is full.
+constexpr std::size_t max_event_bytes = 32 * 1024;
 // Output events of one session sent but not yet taken by the page; past this the reader stops reading and
 // the shell waits on its full terminal, so unconsumed output stays bounded and nothing is dropped.
-constexpr std::size_t max_events_in_flight = 16;
+constexpr std::size_t max_events_in_flight = 8;
 }  // namespace
 
 // What the session map's entry and the reader thread share. The terminal is released with the last of
@@ -58,12 +60,12 @@ struct SessionLink {
 };
 
 namespace {
-// The output reader: forwards each read as "pty-output" until the output ends or the session is closed,
+// The output reader: forwards what each wake finds as "pty-output" until the output ends or the session is closed,
 // then removes the session and sends "pty-exit".
 void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, std::uint32_t id) {
   Utf8StreamDecoder decoder;
   std::deque<std::uint64_t> in_flight;
-  char buffer[read_size];
+  char buffer[max_event_bytes];
   auto send = [&](std::string chunk) {
     if (!chunk.empty()) in_flight.push_back(app.events.emit(kPtyOutputEvent, PtyOutput{id, std::move(chunk)}));
   };
@@ -75,9 +77,14 @@ void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, s
     if (ready.failed) break;
     if (ready.input) link->drain_pending_input();
     if (!ready.output || link->closed) continue;
-    TerminalRead got = link->terminal.read_some(buffer, sizeof buffer);
+    std::size_t size = 0;
+    TerminalRead got{TerminalRead::Status::data};
+    while (size < sizeof buffer && got.status == TerminalRead::Status::data) {
+      got = link->terminal.read_some(buffer + size, sizeof buffer - size);
+      if (got.status == TerminalRead::Status::data) size += got.size;
+    }
+    send(decoder.decode(std::string_view(buffer, size)));
     if (got.status == TerminalRead::Status::ended) break;
-    if (got.status == TerminalRead::Status::data) send(decoder.decode(std::string_view(buffer, got.size)));
   }
   send(decoder.finish());
   {
