@@ -88,7 +88,11 @@ export function Shell({ config, tab, extraPage, onSelectTab, setExtraPage, start
             return (
               <div key={id} className={pageClass(extraPage === null && tab === id)} data-page={id}>
                 <FaultBoundary what={label}>
-                  {Page ? <Page /> : <TerminalTab onFreeAiOpened={() => setFreeAiOpened(true)} />}
+                  {Page ? (
+                    <Page />
+                  ) : (
+                    <TerminalTab shown={extraPage === null && tab === id} onFreeAiOpened={() => setFreeAiOpened(true)} />
+                  )}
                 </FaultBoundary>
               </div>
             );

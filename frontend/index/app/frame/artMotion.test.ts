@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import { ART_TICK_MS, globeDegrees, startArtMotion, STAR_TWINKLES, twinkle } from './artMotion';
+import { BEAT_MS } from '../../shared/drawingBeat';
+import { globeDegrees, startArtMotion, STAR_TWINKLES, twinkle } from './artMotion';
 
 afterEach(() => vi.useRealTimers());
 
@@ -28,20 +29,20 @@ describe('art motion', () => {
 
     motion.run(true);
     clock = 22_500;
-    vi.advanceTimersByTime(ART_TICK_MS);
+    vi.advanceTimersByTime(BEAT_MS);
     expect(globe.style.transform).toBe('rotate(90deg)');
     const drawnStar = stars[2].style.cssText;
 
     motion.run(false);
     expect(vi.getTimerCount()).toBe(0);
     clock = 60_000;
-    vi.advanceTimersByTime(10 * ART_TICK_MS);
+    vi.advanceTimersByTime(10 * BEAT_MS);
     expect(globe.style.transform).toBe('rotate(90deg)');
     expect(stars[2].style.cssText).toBe(drawnStar);
 
     motion.run(true);
     clock = 60_000 + 22_500;
-    vi.advanceTimersByTime(ART_TICK_MS);
+    vi.advanceTimersByTime(BEAT_MS);
     expect(globe.style.transform).toBe('rotate(180deg)');
     motion.stop();
     expect(vi.getTimerCount()).toBe(0);

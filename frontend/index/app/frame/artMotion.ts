@@ -1,8 +1,9 @@
-// The background art's motion, drawn four times a second instead of on every frame (in software rendering
-// each frame costs a composite of the window). The globe turns once in 90 s in whole degrees, a step at each
-// update; each star twinkles (opacity and scale) over its own period once its delay has passed. The art's
-// clock stands still while paused, so it goes on where it stopped.
-export const ART_TICK_MS = 250;
+import { onBeat } from '../../shared/drawingBeat';
+
+// The background art's motion, drawn at the page's drawing beat instead of on every frame (in software
+// rendering each frame costs a repaint of what changed). The globe turns once in 90 s in whole degrees, a step
+// at each update; each star twinkles (opacity and scale) over its own period once its delay has passed. The
+// art's clock stands still while paused, so it goes on where it stopped.
 const GLOBE_TURN_MS = 90_000;
 export const STAR_TWINKLES = [
   { periodMs: 5000, delayMs: 0 },
@@ -42,10 +43,10 @@ export type ArtMotion = { run: (running: boolean) => void; stop: () => void };
 export function startArtMotion(globe: SVGElement, stars: SVGElement[], now = () => performance.now()): ArtMotion {
   let artMs = 0;
   let since = 0;
-  let timer: ReturnType<typeof setInterval> | undefined;
+  let stopBeat: (() => void) | undefined;
   let shownDegrees = -1;
   const draw = () => {
-    const ms = timer === undefined ? artMs : artMs + now() - since;
+    const ms = stopBeat === undefined ? artMs : artMs + now() - since;
     const degrees = globeDegrees(ms);
     if (degrees !== shownDegrees) globe.style.transform = `rotate(${degrees}deg)`;
     shownDegrees = degrees;
@@ -56,14 +57,14 @@ export function startArtMotion(globe: SVGElement, stars: SVGElement[], now = () 
     });
   };
   const run = (running: boolean) => {
-    if (running === (timer !== undefined)) return;
+    if (running === (stopBeat !== undefined)) return;
     if (running) {
       since = now();
-      timer = setInterval(draw, ART_TICK_MS);
+      stopBeat = onBeat(draw);
     } else {
       artMs += now() - since;
-      clearInterval(timer);
-      timer = undefined;
+      stopBeat!();
+      stopBeat = undefined;
     }
   };
   draw();

@@ -36,7 +36,7 @@ const { TerminalTab } = await import('./TerminalTab');
 
 function show(settings: Partial<Config> = {}, wrap = (node: ReactNode) => node) {
   config = { terminalEnabled: true, terminalNoticeSeen: true, aiChoice: null, ...settings };
-  return render(wrap(<TerminalTab />));
+  return render(wrap(<TerminalTab shown />));
 }
 const composer = () => screen.getByPlaceholderText(/Type a command/) as HTMLInputElement;
 
@@ -55,6 +55,17 @@ describe('the Terminal tab', () => {
   ])('%s', (_, settings, text) => {
     show(settings);
     expect(screen.getByText(text, { exact: false })).toBeTruthy();
+  });
+
+  test('the shells start when the page is first shown and stay while it is hidden again', () => {
+    config = { terminalEnabled: true, terminalNoticeSeen: true, aiChoice: null };
+    const { rerender } = render(<TerminalTab shown={false} />);
+    expect(document.querySelector('[data-session]')).toBeNull();
+    expect(screen.queryByText('running in your folder', { exact: false })).toBeNull();
+    rerender(<TerminalTab shown />);
+    expect(document.querySelector('[data-session="0"]')).toBeTruthy();
+    rerender(<TerminalTab shown={false} />);
+    expect(document.querySelector('[data-session="0"]')).toBeTruthy();
   });
 
   test('"Got it" saves the notice flag and then shows the shells', async () => {
@@ -123,7 +134,7 @@ describe('the Terminal tab', () => {
     expect(dot()).toBe('status-dot');
   });
 
-  test('switching to the free AI keeps the shells mounted; its back action returns', () => {
+  test('switching to the free AI keeps the shells mounted; its back action returns', async () => {
     show();
     fireEvent.click(screen.getByText('Switch to free AI'));
     fireEvent.click(screen.getByText('Stay here'));
@@ -133,7 +144,7 @@ describe('the Terminal tab', () => {
     const modes = () => [...document.querySelectorAll('.terminal-mode')].map((m) => (m as HTMLElement).hidden);
     expect(modes()).toEqual([true, false]);
     expect(document.querySelector('[data-session="0"]')).toBeTruthy();
-    fireEvent.click(screen.getByText('← Back to terminal'));
+    fireEvent.click(await screen.findByText('← Back to terminal'));
     expect(modes()).toEqual([false, true]);
   });
 

@@ -1,5 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { FreeAiPanel } from '../../features/assistant/FreeAiPanel';
+import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import { useConfig } from '../../shared/configContext';
 import { FaultBoundary } from '../../shared/FaultBoundary';
 import { createActivityLight, type ActivityLight } from './activityLight';
@@ -12,9 +11,19 @@ import { TerminalView } from './TerminalView';
 
 type Mode = 'terminal' | 'free';
 
-// `onFreeAiOpened`: the free-AI panel was put in place by the switch dialog.
-export function TerminalTab({ onFreeAiOpened }: { onFreeAiOpened?: () => void }) {
+const FreeAiPanel = lazy(() => import('../../features/assistant/FreeAiPanel').then((m) => ({ default: m.FreeAiPanel })));
+
+export type TerminalTabProps = {
+  // The page is the one on screen. The shells and the assistant start when it is first shown.
+  shown: boolean;
+  // The free-AI panel was put in place by the switch dialog.
+  onFreeAiOpened?: () => void;
+};
+
+export function TerminalTab({ shown, onFreeAiOpened }: TerminalTabProps) {
   const { config, patch } = useConfig();
+  const [everShown, setEverShown] = useState(shown);
+  if (shown && !everShown) setEverShown(true);
   const [freeAtMount] = useState(() => config?.aiChoice === 'free');
   const [mode, setMode] = useState<Mode>(freeAtMount ? 'free' : 'terminal');
   const [freePanelMounted, setFreePanelMounted] = useState(freeAtMount);
@@ -57,6 +66,7 @@ export function TerminalTab({ onFreeAiOpened }: { onFreeAiOpened?: () => void })
   };
 
   const terminalMode = () => {
+    if (!everShown) return null;
     if (!enabled) return <TerminalOffNotice />;
     if (!noticeSeen)
       return (
@@ -91,10 +101,12 @@ export function TerminalTab({ onFreeAiOpened }: { onFreeAiOpened?: () => void })
       <div className="terminal-mode" hidden={mode !== 'terminal'}>
         {terminalMode()}
       </div>
-      {freePanelMounted && (
+      {freePanelMounted && everShown && (
         <div className="terminal-mode" hidden={mode !== 'free'}>
           <FaultBoundary what="The assistant">
-            <FreeAiPanel onBack={() => setMode('terminal')} />
+            <Suspense fallback={null}>
+              <FreeAiPanel onBack={() => setMode('terminal')} />
+            </Suspense>
           </FaultBoundary>
         </div>
       )}

@@ -1,10 +1,11 @@
-// The read-only views of a text file: table, rendered Markdown, raw text and highlighted code.
-import { useMemo } from 'react';
-import { markdownToHtml } from '../../../shared/markdownSections';
-import { highlightCode, lineCount } from './highlight';
-import { sanitizeHtml } from '../../../shared/renderedHtml';
-import { handleLinkClick } from './safeHtml';
+// The read-only views of a text file: table, rendered Markdown, raw text and highlighted code. The Markdown
+// reader and the highlighter are loaded when first used.
+import { lazy, Suspense, useMemo } from 'react';
 import { separatorFor, splitTable } from './tableText';
+
+const RenderedMarkdown = lazy(() => import('./RenderedMarkdown').then((m) => ({ default: m.RenderedMarkdown })));
+const HighlightedCode = lazy(() => import('./HighlightedCode').then((m) => ({ default: m.HighlightedCode })));
+const loading = <div className="viewer-loading">Loading…</div>;
 
 export function CsvTable({ text, ext }: { text: string; ext: string }) {
   const rows = useMemo(() => splitTable(text, separatorFor(ext)), [text, ext]);
@@ -35,24 +36,16 @@ export function CsvTable({ text, ext }: { text: string; ext: string }) {
   );
 }
 
-export function MarkdownView({ text }: { text: string }) {
-  const html = useMemo(() => sanitizeHtml(markdownToHtml(text)), [text]);
-  return <div className="doc-view md-view" onClick={handleLinkClick} dangerouslySetInnerHTML={{ __html: html }} />;
-}
+export const MarkdownView = ({ text }: { text: string }) => (
+  <Suspense fallback={loading}>
+    <RenderedMarkdown text={text} />
+  </Suspense>
+);
 
 export const RawText = ({ text }: { text: string }) => <pre className="code-view">{text}</pre>;
 
-export function CodeView({ text, ext }: { text: string; ext: string }) {
-  const html = useMemo(() => highlightCode(text, ext), [text, ext]);
-  const gutter = useMemo(() => Array.from({ length: lineCount(text) }, (_, i) => i + 1).join('\n'), [text]);
-  return (
-    <div className="code-scroll">
-      <pre className="code-gutter" aria-hidden="true">
-        {gutter}
-      </pre>
-      <pre className="code-view with-gutter">
-        <code className="hljs" dangerouslySetInnerHTML={{ __html: html }} />
-      </pre>
-    </div>
-  );
-}
+export const CodeView = ({ text, ext }: { text: string; ext: string }) => (
+  <Suspense fallback={loading}>
+    <HighlightedCode text={text} ext={ext} />
+  </Suspense>
+);
