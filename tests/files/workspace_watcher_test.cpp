@@ -192,7 +192,8 @@ TEST_F(WorkspaceWatcher, AnEventDroppedAtTheBoundIsSentOnceThePageCatchesUp) {
           if (events[i].name == "fs-changed") return true;
         return false;
       },
-      5s));
+      // The filler alone is 16 MiB to hand over: seconds under a sanitizer.
+      60s));
 }
 
 // A test-only cap stands in for the system's watch limit (fs.inotify.max_user_watches).
