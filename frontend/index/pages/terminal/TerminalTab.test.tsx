@@ -57,11 +57,11 @@ describe('the Terminal tab', () => {
     expect(screen.getByText(text, { exact: false })).toBeTruthy();
   });
 
-  test('the shells start when the page is first shown and stay while it is hidden again', () => {
+  test('the page stands before it is shown; its shells start when it is first shown and stay while it is hidden again', () => {
     config = { terminalEnabled: true, terminalNoticeSeen: true, aiChoice: null };
     const { rerender } = render(<TerminalTab shown={false} />);
     expect(document.querySelector('[data-session]')).toBeNull();
-    expect(screen.queryByText('running in your folder', { exact: false })).toBeNull();
+    expect(screen.getByText('running in your folder', { exact: false })).toBeTruthy();
     rerender(<TerminalTab shown />);
     expect(document.querySelector('[data-session="0"]')).toBeTruthy();
     rerender(<TerminalTab shown={false} />);

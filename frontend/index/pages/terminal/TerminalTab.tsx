@@ -66,7 +66,6 @@ export function TerminalTab({ shown, onFreeAiOpened }: TerminalTabProps) {
   };
 
   const terminalMode = () => {
-    if (!everShown) return null;
     if (!enabled) return <TerminalOffNotice />;
     if (!noticeSeen)
       return (
@@ -81,6 +80,7 @@ export function TerminalTab({ shown, onFreeAiOpened }: TerminalTabProps) {
     return (
       <TerminalView
         tabs={tabs}
+        started={everShown}
         live={live}
         composerText={composerText}
         setComposerText={setComposerText}

@@ -7,6 +7,8 @@ import { TerminalSession } from './TerminalSession';
 
 export type TerminalViewProps = {
   tabs: ShellTabs;
+  // False until the page is first shown: the view stands, its shells wait.
+  started: boolean;
   live: boolean;
   composerText: string;
   setComposerText: (text: string) => void;
@@ -33,7 +35,7 @@ export function TerminalView(props: TerminalViewProps) {
       />
       <ShellTabStrip tabs={tabs} onSelect={props.onSelect} onClose={props.onClose} onAdd={props.onAdd} />
       <div className="term-stack">
-        {tabs.keys.map((key) => (
+        {props.started && tabs.keys.map((key) => (
           <TerminalSession
             key={key}
             sessionKey={key}
