@@ -6,7 +6,7 @@ option(QUORVELLA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSani
 option(QUORVELLA_TSAN "Build with ThreadSanitizer" OFF)
 option(QUORVELLA_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 # Unity builds: each target's files compiled a batch at a time as one unit, so the JSON and GLib headers are
-# read once a batch. The fuzz tree turns it off and so still compiles each file on its own.
+# read, and their templates compiled, once a batch.
 option(QUORVELLA_UNITY "Compile each target's files in batches" ON)
 set(CMAKE_UNITY_BUILD ${QUORVELLA_UNITY})
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the C++ tests (also under ASan+UBSan with leak
 # checking, and under ThreadSanitizer), the fuzz targets for a short time, the page's unit tests, type and
-# lint checks, and the browser suite against the test host and the real window. Prints each stage's time.
+# lint checks, and the browser suite against the test host and the real window. Prints each stage's wall and
+# processor time, and the total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -11,12 +12,25 @@ scripts/check-includes.sh
 jobs=$(nproc)
 fuzzers=(workspace_paths config_record range_header handover_text stream_line)
 
-# timed NAME COMMAND...: runs the command and prints how long it took; answers its status.
+# children_cpu: sets REPLY to the processor seconds (user and system) of this shell's waited-for children.
+children_cpu() {
+  local file
+  file=$(mktemp)
+  times >"$file"
+  REPLY=$(awk 'NR == 2 { split($0, t, /[ms ]+/); printf "%.0f", 60 * t[1] + t[2] + 60 * t[3] + t[4] }' "$file")
+  rm -f "$file"
+}
+
+# timed NAME COMMAND...: runs the command and prints how long it took, in wall and processor time; answers its
+# status.
 timed() {
-  local name=$1 start=$SECONDS code=0
+  local name=$1 start=$SECONDS code=0 cpu
   shift
+  children_cpu
+  cpu=$REPLY
   "$@" || code=$?
-  echo "== $name: $((SECONDS - start)) s$([ "$code" -eq 0 ] || echo ", failed")"
+  children_cpu
+  echo "== $name: $((SECONDS - start)) s, $((REPLY - cpu)) s of processor time$([ "$code" -eq 0 ] || echo ", failed")"
   return "$code"
 }
 
@@ -89,31 +103,43 @@ await() {
 }
 
 status=0
-# The page's unit tests and checks need only its modules, the fuzz tree no page at all: they run beside the
-# default build. The sanitizer trees take the default tree's packed page and build side by side.
+# The page is packed first, in the default tree: the sanitizer trees take it from there. Then the four trees
+# build side by side, beside the page's unit tests and checks (which need only its modules); each tree gets
+# three quarters of the cores, so no more compilers run at once than memory holds.
 background "page unit tests" page_tests
 background "page type checks and lint" page_checks
-background "build fuzz" build fuzz build-fuzz "${fuzzers[@]/%/_fuzz}"
-timed "build" build default build || status=1
-if [ "$status" -eq 0 ]; then
+tree_jobs=$(((3 * jobs + 3) / 4))
+page_parts=(embedded_assets.cpp embedded_assets.bin embedded_assets.S)
+if timed "build page" build default build "${page_parts[@]}"; then
+  jobs=$tree_jobs
+  background "build" build default build
   background "build ASan+UBSan" build asan build-asan -DQUORVELLA_PAGE_FROM="$root/build"
   background "build TSan" build tsan build-tsan -DQUORVELLA_PAGE_FROM="$root/build"
-  await "build ASan+UBSan" "build TSan" || status=1
+  background "build fuzz" build fuzz build-fuzz "${fuzzers[@]/%/_fuzz}"
+  await "build" "build ASan+UBSan" "build TSan" "build fuzz" || status=1
+  jobs=$(nproc)
+else
+  status=1
 fi
-await "build fuzz" "page unit tests" "page type checks and lint" || status=1
+await "page unit tests" "page type checks and lint" || status=1
 if [ "$status" -ne 0 ]; then
-  echo "== total: $SECONDS s, failed"
+  children_cpu
+  echo "== total: $SECONDS s, $REPLY s of processor time, failed"
   exit 1
 fi
 
-timed "C++ tests" ctest_tree build || status=1
+# Every test stage side by side: many tests wait on child processes, sockets, files and the window, and the
+# stages fill each other's waits. Each stage has a session (bus, keyring, display) of its own.
+background "C++ tests" ctest_tree build
 # With leak checking: the one-time allocations of GLib, GIO, libsecret and curl stay reachable from their
 # globals, so no leak needs a suppression.
-ASAN_OPTIONS=detect_leaks=1 timed "C++ tests under ASan+UBSan" ctest_tree build-asan || status=1
+ASAN_OPTIONS=detect_leaks=1 background "C++ tests under ASan+UBSan" ctest_tree build-asan "$jobs"
 # Under TSan the flood tests are bound by the processor: one test per core.
-TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:second_deadlock_stack=1" timed "C++ tests under TSan" \
-  ctest_tree build-tsan "$jobs" || status=1
-timed "fuzz" fuzz_all || status=1
-timed "browser tests" browser_tests || status=1
-echo "== total: $SECONDS s$([ "$status" -eq 0 ] || echo ", failed")"
+TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:second_deadlock_stack=1" \
+  background "C++ tests under TSan" ctest_tree build-tsan "$jobs"
+background "fuzz" fuzz_all
+background "browser tests" browser_tests
+await "C++ tests" "C++ tests under ASan+UBSan" "C++ tests under TSan" "fuzz" "browser tests" || status=1
+children_cpu
+echo "== total: $SECONDS s, $REPLY s of processor time$([ "$status" -eq 0 ] || echo ", failed")"
 exit $status

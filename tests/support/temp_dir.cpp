@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 namespace qv::test {
-TempDir::TempDir() {
-  std::string pattern = "/var/tmp/quorvella-test-XXXXXX";
+TempDir::TempDir(const std::string& parent) {
+  std::string pattern = parent + "/quorvella-test-XXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

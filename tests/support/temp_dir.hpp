@@ -3,10 +3,11 @@
 #include <string>
 
 namespace qv::test {
-// A fresh folder under /var/tmp (a real disk, not tmpfs), removed with everything in it at scope end.
+// A fresh folder under /var/tmp (a real disk, not tmpfs), or under `parent`, removed with everything in it at
+// scope end.
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(const std::string& parent = "/var/tmp");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, expect, test, vi } from 'vitest';
 import { BEAT_MS, onBeat } from './drawingBeat';
 

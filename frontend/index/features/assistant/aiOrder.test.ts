@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from 'vitest';
 import { effectiveOrder, orderAfterAdding, orderAfterMoving, orderAfterRemoving } from './aiOrder';
 

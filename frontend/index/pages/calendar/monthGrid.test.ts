@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from 'vitest';
 import { toDateKey } from '../../shared/data/dates';
 import { inTimeZone } from '../../shared/testing/timeZone';

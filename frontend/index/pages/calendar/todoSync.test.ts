@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from 'vitest';
 import { isSingleUrl } from './isSingleUrl';
 import { belongsTo, todoFromEvent, withEventChanges, withoutEventTodos } from './todoSync';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // Saving a change to study.json: what was written, or why nothing was.
 import { describe, expect, it, vi } from 'vitest';
 import { saveStudyChange } from './studyStore';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test, vi } from 'vitest';
 import type { PtyOutput } from '../../shared/protocol';
 import { createSessionOutput, STALL_MS } from './sessionOutput';

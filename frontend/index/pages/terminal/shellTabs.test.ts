@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from 'vitest';
 import { addShell, closeShell, INITIAL_SHELL_TABS, MAX_SHELLS, shellLabel, type ShellTabs } from './shellTabs';
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from 'vitest';
 import type { StoredRecord } from '../../shared/data/storedFields';
 import { inTimeZone } from '../../shared/testing/timeZone';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from 'vitest';
 import { hexToRgb, mixColor, rgbaString, rgbToHex } from './colors';
 

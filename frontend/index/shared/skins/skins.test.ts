@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from 'vitest';
 import { findGame, GAME_LIST } from './games';
 import { findSkin, PRESS, SKINS } from './skins';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, test } from 'vitest';
 import { PRESS } from '../../../shared/skins/skins';
 import type { GameInput } from '../game';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { samplePoints } from './samplePoints';
 import { TOO_SLOW } from './sampled';
