@@ -50,9 +50,14 @@ else()
     DEPENDS quorvella-pack-assets ${CMAKE_BINARY_DIR}/dist.stamp
     COMMENT "Packing the page"
     VERBATIM)
+  # The packed page alone (`ninja quorvella_page`), which other trees can take before this one is built.
+  add_custom_target(quorvella_page DEPENDS ${QUORVELLA_ASSETS_CPP} ${QUORVELLA_ASSETS_BLOB} ${QUORVELLA_ASSETS_ASM})
 endif()
 
 add_library(quorvella_assets STATIC ${QUORVELLA_ASSETS_CPP} ${QUORVELLA_ASSETS_ASM})
 target_link_libraries(quorvella_assets PUBLIC quorvella_host)
+if(TARGET quorvella_page)
+  add_dependencies(quorvella_assets quorvella_page)
+endif()
 quorvella_warnings(quorvella_assets)
 set_source_files_properties(${QUORVELLA_ASSETS_ASM} PROPERTIES OBJECT_DEPENDS ${QUORVELLA_ASSETS_BLOB})

@@ -109,8 +109,7 @@ status=0
 background "page unit tests" page_tests
 background "page type checks and lint" page_checks
 tree_jobs=$(((3 * jobs + 3) / 4))
-page_parts=(embedded_assets.cpp embedded_assets.bin embedded_assets.S)
-if timed "build page" build default build "${page_parts[@]}"; then
+if timed "build page" build default build quorvella_page; then
   jobs=$tree_jobs
   background "build" build default build
   background "build ASan+UBSan" build asan build-asan -DQUORVELLA_PAGE_FROM="$root/build"
