@@ -11,6 +11,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync, readFileSync } from 'nod
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { widgetTheme } from './widget-theme.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 // This version's release notes counted as seen, so no modal covers the page.
@@ -155,8 +156,7 @@ async function bareWidget({ width, height }) {
   await bare.goto(`${origin}/`);
   await bare.addStyleTag({ path: join(xterm, 'css/xterm.css') });
   await bare.addScriptTag({ path: join(xterm, 'lib/xterm.js') });
-  const options = readFileSync(join(root, 'frontend/index/pages/terminal/widgetOptions.ts'), 'utf8');
-  const theme = Object.fromEntries([...options.matchAll(/^\s+(\w+): '(#[0-9a-f]+)',$/gm)].map((m) => [m[1], m[2]]));
+  const theme = widgetTheme(root);
   return bare.evaluate(
     async ({ theme }) => {
       const text = await (await fetch('/big.txt')).text();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Terminal tab's flood in the real window under Xvfb against xterm.js alone in the same engine, fed the
 # same bytes from memory, in the same run: a fresh home and workspace with MIB of printable text (the back
-# end's benchmark's kind of file), then quorvella-window-terminal-flood-bench. Prints both rates, their ratio
-# and the load average before and after.
+# end's benchmark's kind of file), then quorvella-window-terminal-flood-bench. Prints the keys' echo idle and
+# during a flood, both rates, their ratio and the load average before and after.
 # Usage: bench/terminal-window.sh [BUILD_DIR] [MIB]
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -21,18 +21,21 @@ lines=$((mib * 1024 * 1024 / 65))
 head -c $((lines * 48)) /dev/urandom | base64 -w 64 >"$work/ws/big.txt"
 bytes=$(stat -c %s "$work/ws/big.txt")
 modules="$here/../frontend/node_modules"
+theme=$(node --input-type=module -e "import { widgetTheme } from '$here/widget-theme.mjs'; console.log(JSON.stringify(widgetTheme('$here/..')))")
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 line=$(env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
   XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$run" GTK_A11Y=none \
   xvfb-run -a -s '-screen 0 1600x1000x24' dbus-run-session -- \
   timeout 900 "$build/bench/window/quorvella-window-terminal-flood-bench" "$here" "$modules/@xterm/xterm" \
   "$modules/@fontsource/space-mono/files/space-mono-latin-400-normal.woff2" "$work/ws/big.txt" \
-  "cd '$work/ws'; printf 'QV\\101START'; cat big.txt; printf 'QV\\101END\\n'" 2>/dev/null |
+  "cd '$work/ws'; printf 'QV\\101START'; cat big.txt; printf 'QV\\101END\\n'" "$theme" 2>/dev/null |
   grep '^QUORVELLA_TERMINAL_FLOOD' | sed 's/^QUORVELLA_TERMINAL_FLOOD //')
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "$line"
 node -e '
   const r = JSON.parse(process.argv[1]), mib = Number(process.argv[2]) / 1048576;
   const page = mib / r.page.seconds, bare = mib / r.bare.seconds;
+  const { echoIdle: idle, echoFlood: flood } = r.page;
+  console.log(`echo idle p50 / p99 ${idle.p50.toFixed(1)} / ${idle.p99.toFixed(1)} ms, flood ${flood.p50.toFixed(1)} / ${flood.p99.toFixed(1)} ms, flood p50 / idle p50 ${(flood.p50 / idle.p50).toFixed(2)}`);
   console.log(`page ${page.toFixed(1)} MiB/s, bare widget ${bare.toFixed(1)} MiB/s, page / bare widget ${(page / bare).toFixed(2)}`);
 ' "$line" "$bytes"

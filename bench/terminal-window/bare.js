@@ -1,8 +1,9 @@
 // The body of an async function run in a plain web view beside the window (arguments: `xterm`, the widget's
-// script; `fit`, its fit add-on's; `css`, its style sheet; `font`, the page's terminal font as base64; `text`, the file; `width` and
-// `height`, the terminal surface's size): xterm.js alone with the page's options, written the same bytes as the
-// page's `cat` (its start and end marks, lines ending in CR LF) in pieces of 4096 bytes with at most 16
-// unprocessed, the window the back end keeps. Answers the seconds until the end mark is drawn.
+// script; `fit`, its fit add-on's; `css`, its style sheet; `font`, the page's terminal font as base64; `text`,
+// the file; `theme`, the page's widget theme as JSON; `width` and `height`, the terminal surface's size):
+// xterm.js alone with the page's options, written the same bytes as the page's `cat` (its start and end marks,
+// lines ending in CR LF) in pieces of 4096 bytes with at most 16 unprocessed, so the widget never waits for
+// input. Answers the seconds until the end mark is drawn.
 (0, eval)(xterm);
 (0, eval)(fit);
 const style = document.createElement('style');
@@ -22,6 +23,7 @@ const term = new globalThis.Terminal({
   lineHeight: 1.35,
   cursorBlink: false,
   cursorStyle: 'bar',
+  theme: JSON.parse(theme),
 });
 const fitAddon = new globalThis.FitAddon.FitAddon();
 term.loadAddon(fitAddon);

@@ -1,9 +1,11 @@
 // quorvella-window-terminal-flood-bench: the Terminal tab's flood in the real window against xterm.js alone
 // in a plain web view of the same engine, in the same run. The page script (bench/terminal-window/page.js) types
-// COMMAND into the shell and times it until its end mark is drawn; then the bare script
+// COMMAND into the shell and times it until its end mark is drawn, after timing the keys' echo with
+// bench/terminal-flood.py idle and flooding; then the bare script
 // (bench/terminal-window/bare.js) writes FILE's bytes to a widget of the same size. Prints
-// "QUORVELLA_TERMINAL_FLOOD {"page": …, "bare": …}" and closes both windows.
-// Usage: quorvella-window-terminal-flood-bench BENCH_DIR XTERM_DIR FONT_WOFF2 FILE COMMAND
+// "QUORVELLA_TERMINAL_FLOOD {"page": …, "bare": …}" and closes both windows. THEME is the page's widget theme
+// as JSON.
+// Usage: quorvella-window-terminal-flood-bench BENCH_DIR XTERM_DIR FONT_WOFF2 FILE COMMAND THEME
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
@@ -16,7 +18,7 @@
 #include "window/shell_context.hpp"
 
 namespace {
-std::string bench_dir, xterm_dir, font_path, file_path, command, page_result;
+std::string bench_dir, xterm_dir, font_path, file_path, command, theme, page_result;
 GtkWindow* main_window = nullptr;
 GtkWindow* bare_window = nullptr;
 
@@ -65,6 +67,7 @@ void bare_loaded(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   g_variant_dict_insert(&arguments, "css", "s", css.c_str());
   g_variant_dict_insert(&arguments, "font", "s", font64);
   g_variant_dict_insert(&arguments, "text", "s", text.c_str());
+  g_variant_dict_insert(&arguments, "theme", "s", theme.c_str());
   g_variant_dict_insert(&arguments, "width", "d", number_after(page_result, "width"));
   g_variant_dict_insert(&arguments, "height", "d", number_after(page_result, "height"));
   g_free(font64);
@@ -89,8 +92,8 @@ void page_done(GObject* view, GAsyncResult* result, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 6) {
-    std::fprintf(stderr, "usage: %s BENCH_DIR XTERM_DIR FONT_WOFF2 FILE COMMAND\n", argv[0]);
+  if (argc < 7) {
+    std::fprintf(stderr, "usage: %s BENCH_DIR XTERM_DIR FONT_WOFF2 FILE COMMAND THEME\n", argv[0]);
     return 2;
   }
   bench_dir = argv[1];
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
   font_path = argv[3];
   file_path = argv[4];
   command = argv[5];
+  theme = argv[6];
   qv::platform::RunHooks hooks;
   hooks.page_loaded = [](qv::platform::ShellContext& shell) {
     main_window = shell.window;
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
     g_variant_dict_insert(&arguments, "command", "s", command.c_str());
+    g_variant_dict_insert(&arguments, "echo", "s", ("python3 '" + bench_dir + "/terminal-flood.py'").c_str());
     webkit_web_view_call_async_javascript_function(shell.view, script.c_str(), -1, g_variant_dict_end(&arguments),
                                                    nullptr, nullptr, nullptr, page_done, nullptr);
   };
