@@ -1,11 +1,17 @@
 // quorvella-art-probe: the real window program with a probe for the background art. Once the start page has
-// loaded it reads the globe's and the stars' drawn state in three phases: the window active (the art must
-// move), another window of the program given the focus (the art must hold still, and the page must hear that
-// its window is not active), and the window active again (the art moves again). It prints
-// "QUORVELLA_ART {active: …, inactive: …, again: …}" and closes the window.
+// loaded it reads the globe's and the stars' drawn state in phases: the window active (the art must move),
+// another window of the program given the focus, the window minimised, the window hidden (the art must hold
+// still in each, and the page must hear that its window is not active), each followed by the window active
+// again (the art moves again). With no window manager under Xvfb, minimising is done as a window manager does
+// it: the window is unmapped from outside the toolkit, which then counts it minimised. It prints
+// "QUORVELLA_ART {active: …, inactive: …, again: …, minimised: …, restored: …, hidden: …, shown: …}" and
+// closes the window.
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <webkit/webkit.h>
+// After the toolkit's headers: Xlib's macros would clash with their names.
+#include <X11/Xlib.h>
+#include <gdk/x11/gdkx.h>
 
 #include <cstdio>
 #include <string>
@@ -31,13 +37,18 @@ for (const end = performance.now() + ms; !moved && performance.now() < end; awai
 return JSON.stringify({ moved, windowActive: window.__QUORVELLA__.windowActive, still: document.documentElement.classList.contains('window-still') });
 )JS";
 
+// What the main window is in a phase; a phase after a minimised or hidden one first brings the window back.
+enum class State { active, behind_other, minimised, hidden };
 struct Phase {
   const char* name;
-  bool main_active;  // which window holds the focus
-  int ms;            // how long the art is watched
+  State state;
+  int ms;  // how long the art is watched
 };
 // A still phase watches for three of the globe's steps; a moving one waits until the first change.
-constexpr Phase kPhases[] = {{"active", true, 20000}, {"inactive", false, 1500}, {"again", true, 20000}};
+constexpr Phase kPhases[] = {{"active", State::active, 20000},   {"inactive", State::behind_other, 1500},
+                             {"again", State::active, 20000},    {"minimised", State::minimised, 1500},
+                             {"restored", State::active, 20000}, {"hidden", State::hidden, 1500},
+                             {"shown", State::active, 20000}};
 
 qv::platform::ShellContext* shell = nullptr;
 GtkWindow* other = nullptr;
@@ -70,11 +81,38 @@ void sample() {
                                                  nullptr, nullptr, sampled, nullptr);
 }
 
-// Samples once the main window's active state is the phase's, after the page had a moment to hear it.
+bool minimised() {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(shell->window));
+  return (gdk_toplevel_get_state(GDK_TOPLEVEL(surface)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+}
+
+bool in_state(State state) {
+  const bool active = gtk_window_is_active(shell->window);
+  switch (state) {
+    case State::active: return active && !minimised();
+    case State::behind_other: return !active && gtk_window_is_active(other);
+    // With no window manager the toolkit may still count a minimised or hidden window as holding the focus.
+    case State::minimised: return minimised();
+    case State::hidden: return !gtk_widget_get_mapped(GTK_WIDGET(shell->window));
+  }
+  return false;
+}
+
+// The main window's X window, mapped or unmapped as a window manager does when it restores or minimises it.
+void set_x_mapped(bool mapped) {
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(shell->window));
+  Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+  const Window window = gdk_x11_surface_get_xid(surface);
+  if (mapped) XMapWindow(display, window);
+  else XUnmapWindow(display, window);
+  XFlush(display);
+}
+
+// Samples once the main window is in the phase's state, after the page had a moment to hear it.
 gboolean sample_when_ready(gpointer) {
   static int tries = 0;
-  if (static_cast<bool>(gtk_window_is_active(shell->window)) != kPhases[phase].main_active) {
-    if (++tries > 200) fail("focus", nullptr);
+  if (!in_state(kPhases[phase].state)) {
+    if (++tries > 200) fail(kPhases[phase].name, nullptr);
     return G_SOURCE_CONTINUE;
   }
   tries = 0;
@@ -86,7 +124,16 @@ gboolean sample_when_ready(gpointer) {
 }
 
 void run_phase() {
-  gtk_window_present(kPhases[phase].main_active ? shell->window : other);
+  switch (kPhases[phase].state) {
+    case State::active:
+      if (minimised()) set_x_mapped(true);
+      gtk_widget_set_visible(GTK_WIDGET(shell->window), TRUE);
+      gtk_window_present(shell->window);
+      break;
+    case State::behind_other: gtk_window_present(other); break;
+    case State::minimised: set_x_mapped(false); break;
+    case State::hidden: gtk_widget_set_visible(GTK_WIDGET(shell->window), FALSE); break;
+  }
   g_timeout_add(50, sample_when_ready, nullptr);
 }
 

@@ -416,7 +416,7 @@ TEST(WindowSmoke, BestScoreSurvivesAnImmediateClose) {
 }
 
 // The background art moves while the window is the active one and holds still while another window has the
-// focus, and the page hears which it is from the window program.
+// focus, while it is minimised and while it is hidden, and the page hears which it is from the window program.
 TEST(WindowSmoke, ArtHoldsStillWhileTheWindowIsNotActive) {
   WindowSession session;
   const fs::path workspace = session.home / "Documents/Quorvella";
@@ -428,7 +428,9 @@ TEST(WindowSmoke, ArtHoldsStillWhileTheWindowIsNotActive) {
     const char* phase;
     bool active;
   };
-  for (const auto& [phase, active] : {Expected{"active", true}, Expected{"inactive", false}, Expected{"again", true}}) {
+  for (const auto& [phase, active] :
+       {Expected{"active", true}, Expected{"inactive", false}, Expected{"again", true}, Expected{"minimised", false},
+        Expected{"restored", true}, Expected{"hidden", false}, Expected{"shown", true}}) {
     EXPECT_EQ(art[phase]["moved"], active) << phase << ": " << art.dump();
     EXPECT_EQ(art[phase]["windowActive"], active) << phase;
     EXPECT_EQ(art[phase]["still"], !active) << phase;
