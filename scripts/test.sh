@@ -127,18 +127,17 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
-# Every test stage side by side: many tests wait on child processes, sockets, files and the window, and the
-# stages fill each other's waits. Each stage has a session (bus, keyring, display) of its own.
-background "C++ tests" ctest_tree build
+# The test stages one after another: side by side, the processor-bound ones (the path races, the event floods,
+# the sanitizers' killed saves) starve each other past their limits, and the window's tests with them.
+timed "C++ tests" ctest_tree build || status=1
 # With leak checking: the one-time allocations of GLib, GIO, libsecret and curl stay reachable from their
 # globals, so no leak needs a suppression.
-ASAN_OPTIONS=detect_leaks=1 background "C++ tests under ASan+UBSan" ctest_tree build-asan "$jobs"
+ASAN_OPTIONS=detect_leaks=1 timed "C++ tests under ASan+UBSan" ctest_tree build-asan || status=1
 # Under TSan the flood tests are bound by the processor: one test per core.
-TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:second_deadlock_stack=1" \
-  background "C++ tests under TSan" ctest_tree build-tsan "$jobs"
-background "fuzz" fuzz_all
-background "browser tests" browser_tests
-await "C++ tests" "C++ tests under ASan+UBSan" "C++ tests under TSan" "fuzz" "browser tests" || status=1
+TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:second_deadlock_stack=1" timed "C++ tests under TSan" \
+  ctest_tree build-tsan "$jobs" || status=1
+timed "fuzz" fuzz_all || status=1
+timed "browser tests" browser_tests || status=1
 children_cpu
 echo "== total: $SECONDS s, $REPLY s of processor time$([ "$status" -eq 0 ] || echo ", failed")"
 exit $status
