@@ -22,8 +22,8 @@ children_cpu() {
 }
 
 # timed NAME COMMAND...: runs the command and prints how long it took, in wall and processor time; answers its
-# status.
-timed() {
+# status. A subshell of its own, so stages finishing beside it in the background are not counted.
+timed() (
   local name=$1 start=$SECONDS code=0 cpu
   shift
   children_cpu
@@ -32,7 +32,7 @@ timed() {
   children_cpu
   echo "== $name: $((SECONDS - start)) s, $((REPLY - cpu)) s of processor time$([ "$code" -eq 0 ] || echo ", failed")"
   return "$code"
-}
+)
 
 # build PRESET DIR [-DNAME=VALUE...] [TARGET...]: configures the tree of a preset (CMakePresets.json) with
 # the settings given and builds it.
