@@ -103,23 +103,27 @@ await() {
 }
 
 status=0
-# The page is packed first, in the default tree: the sanitizer trees take it from there. Then the four trees
-# build side by side, beside the page's unit tests and checks (which need only its modules); each tree gets
-# three quarters of the cores, so no more compilers run at once than memory holds.
+# The default tree packs the page first and goes on building; the fuzz tree (no page) and the page's unit tests
+# and checks (its modules only) start beside it, the sanitizer trees as soon as the page they take is packed.
+# Each tree gets three quarters of the cores, so no more compilers run at once than memory holds.
+tree_jobs=$(((3 * jobs + 3) / 4))
+page_packed=$logs/page-packed
+build_default() { build default build quorvella_page && touch "$page_packed" && build default build; }
 background "page unit tests" page_tests
 background "page type checks and lint" page_checks
-tree_jobs=$(((3 * jobs + 3) / 4))
-if timed "build page" build default build quorvella_page; then
-  jobs=$tree_jobs
-  background "build" build default build
+jobs=$tree_jobs
+background "build" build_default
+background "build fuzz" build fuzz build-fuzz "${fuzzers[@]/%/_fuzz}"
+while [ ! -e "$page_packed" ] && kill -0 "${pids[build]}" 2>/dev/null; do sleep 1; done
+if [ -e "$page_packed" ]; then
   background "build ASan+UBSan" build asan build-asan -DQUORVELLA_PAGE_FROM="$root/build"
   background "build TSan" build tsan build-tsan -DQUORVELLA_PAGE_FROM="$root/build"
-  background "build fuzz" build fuzz build-fuzz "${fuzzers[@]/%/_fuzz}"
-  await "build" "build ASan+UBSan" "build TSan" "build fuzz" || status=1
-  jobs=$(nproc)
+  await "build" "build fuzz" "build ASan+UBSan" "build TSan" || status=1
 else
+  await "build" "build fuzz" || true
   status=1
 fi
+jobs=$(nproc)
 await "page unit tests" "page type checks and lint" || status=1
 if [ "$status" -ne 0 ]; then
   children_cpu
