@@ -10,7 +10,7 @@ scripts/install-deps.sh
 scripts/check-includes.sh
 
 jobs=$(nproc)
-fuzzers=(workspace_paths config_record range_header handover_text stream_line)
+fuzzers=(workspace_paths config_record range_header handover_text stream_line json_reading)
 
 # children_cpu: sets REPLY to the processor seconds (user and system) of this shell's waited-for children.
 children_cpu() {
@@ -64,6 +64,7 @@ fuzz_all() {
   fuzz range_header 20 4096 & pids+=($!)
   fuzz handover_text 20 4096 & pids+=($!)
   fuzz stream_line 20 4096 & pids+=($!)
+  fuzz json_reading 20 4096 & pids+=($!)
   for pid in "${pids[@]}"; do wait "$pid" || code=1; done
   return "$code"
 }
