@@ -169,6 +169,8 @@ describe('keys while a step moves into place', () => {
 describe('the dimming', () => {
   test("the overlay shows its colour at the colour's own strength", async () => {
     const page = await openTour();
+    // The overlay is drawn after the popover: on a slow machine it is not there yet when the popover shows.
+    await page.locator('.driver-overlay path').waitFor({ state: 'attached', ...POLL });
     const overlay = await page.evaluate(() => {
       const path = getComputedStyle(document.querySelector('.driver-overlay path')!);
       return { fill: path.fill, opacity: path.opacity };
