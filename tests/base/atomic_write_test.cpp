@@ -116,7 +116,7 @@ std::vector<std::string> names_in(const fs::path& dir) {
 // On a memory file system: a kill is no power loss, and on a disk busy with other work each save's fsync
 // can wait a second for writes that are not its own.
 TEST(AtomicWrite, AKilledSaveLeavesOldOrNewAndNoStrayFileAfterTheNextSave) {
-  test::TempDir dir(fs::is_directory("/dev/shm") ? "/dev/shm" : "/var/tmp");
+  test::TempDir dir(test::memory_temp_parent());
   const fs::path file = dir / "doc.txt";
   constexpr std::size_t kSize = 1 << 20;
   ASSERT_TRUE(write_atomically(file, std::string(kSize, 'a')));

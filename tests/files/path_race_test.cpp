@@ -13,6 +13,7 @@
 
 #include "file_command_fixture.hpp"
 #include "support/name_swapper.hpp"
+#include "support/temp_dir.hpp"
 
 namespace qv {
 namespace {
@@ -21,7 +22,7 @@ constexpr int kRounds = 10000;
 
 const fs::path& race_base() {
   static const fs::path base = [] {
-    std::string pattern = (fs::is_directory("/dev/shm") ? "/dev/shm" : "/var/tmp") + std::string("/quorvella-race-XXXXXX");
+    std::string pattern = test::memory_temp_parent() + "/quorvella-race-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     return fs::path(pattern);
   }();

@@ -18,6 +18,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::string memory_temp_parent() { return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/var/tmp"; }
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

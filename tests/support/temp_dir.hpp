@@ -18,6 +18,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// /dev/shm, a memory file system, where the machine has it; else /var/tmp.
+std::string memory_temp_parent();
+
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& contents);
 }  // namespace qv::test
