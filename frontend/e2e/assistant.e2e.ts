@@ -4,7 +4,7 @@ import { join } from 'node:path';
 import type { Browser, Page, Worker } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, expect, test } from 'vitest';
 import { toDateKey } from '../index/shared/data/dates';
-import { appVersion, holdKeyring, launchBrowser, startHost, type Host } from './harness';
+import { appVersion, closePages, holdKeyring, launchBrowser, startHost, type Host } from './harness';
 import {
   aiArgs,
   buildTestPages,
@@ -50,6 +50,7 @@ afterAll(async () => {
   rmSync(root, { recursive: true, force: true });
 });
 afterEach(async () => {
+  await closePages(browser);
   if (host) for (const id of SERVICES) await host.invoke('ai_clear_key', { providerId: id });
   await host?.stop();
   fake?.stop();

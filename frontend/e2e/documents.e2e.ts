@@ -6,7 +6,7 @@ import { afterAll, afterEach, beforeAll, describe, expect, test, vi } from 'vite
 import type { Browser, Page } from 'playwright-core';
 import { DRAG_DROP_EVENT } from '../index/shared/protocol';
 import { makeDocx, makePdf, makeWav, makeXlsx, PNG_DOT } from './documentFixtures';
-import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
+import { appVersion, closePages, launchBrowser, openPage, startHost, type Host } from './harness';
 
 // The machine may be busy: give answers that follow events room to arrive, and each test its own minutes.
 const POLL = { timeout: 20_000 };
@@ -25,6 +25,7 @@ afterAll(async () => {
   await browser?.close();
 });
 afterEach(async () => {
+  await closePages(browser);
   await host?.stop();
   host = undefined;
   rmSync(root, { recursive: true, force: true });

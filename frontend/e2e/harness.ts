@@ -131,8 +131,14 @@ export async function launchBrowser(): Promise<Browser> {
   });
 }
 
-// What a file's browser tests share: one browser for them all; the host a test starts (`host`) and the folder it
-// makes (`root`) are stopped and removed after it.
+// Closes every page the browser has open, so none goes on running, drawing and calling its stopped host beside
+// the next test.
+export async function closePages(browser: Browser | undefined): Promise<void> {
+  await Promise.all(browser?.contexts().map((context) => context.close()) ?? []);
+}
+
+// What a file's browser tests share: one browser for them all; the pages a test opens, the host it starts
+// (`host`) and the folder it makes (`root`) are closed, stopped and removed after it.
 export type TestBed = { browser: Browser; host?: Host; root: string };
 
 export function testBed(): TestBed {
@@ -144,6 +150,7 @@ export function testBed(): TestBed {
     await bed.browser?.close();
   });
   afterEach(async () => {
+    await closePages(bed.browser);
     await bed.host?.stop();
     bed.host = undefined;
     if (bed.root) rmSync(bed.root, { recursive: true, force: true });
