@@ -7,13 +7,13 @@ import { nodePolyfills } from 'vite-plugin-node-polyfills';
 // run's work. A file that replaces modules (`vi.mock`) or loads them again (`vi.resetModules`) would change
 // them for the files after it, and the test of the Markdown rules compares the library before and after they
 // patch it: those files run isolated.
-const testFiles = ['index', 'lint'].flatMap((dir) =>
-  readdirSync(fileURLToPath(new URL(dir, import.meta.url)), { recursive: true, encoding: 'utf8' })
-    .filter((file) => /\.test\.tsx?$/.test(file))
-    .map((file) => `${dir}/${file}`),
-);
 const isolatedTestFiles = [
-  ...testFiles.filter((file) => /\bvi\.(mock|resetModules)\(/.test(readFileSync(new URL(file, import.meta.url), 'utf8'))),
+  ...['index', 'lint'].flatMap((dir) =>
+    readdirSync(fileURLToPath(new URL(dir, import.meta.url)), { recursive: true, encoding: 'utf8' })
+      .map((file) => `${dir}/${file}`)
+      .filter((file) => /\.test\.tsx?$/.test(file))
+      .filter((file) => /\bvi\.(mock|resetModules)\(/.test(readFileSync(new URL(file, import.meta.url), 'utf8'))),
+  ),
   'index/shared/markedRules.test.ts',
 ];
 
@@ -49,9 +49,18 @@ export default defineConfig({
     setupFiles: ['index/shared/testing/rebindToWindow.ts'],
     // Whether a pool gives every file a process of its own is set for the whole run, not per project: the
     // shared files run in forks that keep their modules, the isolated ones in threads, each file in a new one.
+    // A thread cannot change the time zone, so tests that set one stay out of the isolated project.
     poolOptions: { forks: { isolate: false } },
     projects: [
-      { extends: true, test: { name: 'shared', include: testFiles, exclude: isolatedTestFiles, pool: 'forks' } },
+      {
+        extends: true,
+        test: {
+          name: 'shared',
+          include: ['**/*.test.ts', '**/*.test.tsx'],
+          exclude: ['node_modules/**', 'e2e/**', ...isolatedTestFiles],
+          pool: 'forks',
+        },
+      },
       { extends: true, test: { name: 'isolated', include: isolatedTestFiles, pool: 'threads' } },
     ],
   },
