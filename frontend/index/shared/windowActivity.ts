@@ -3,27 +3,38 @@
 // the page's own focus and visibility decide.
 export const WINDOW_ACTIVE_EVENT = 'quorvella-window-active';
 
-let focused = document.hasFocus();
+let focused = false;
+let watched: Window | null = null;
 const listeners = new Set<() => void>();
 const changed = () => listeners.forEach((listener) => listener());
-window.addEventListener('focus', () => {
-  focused = true;
-  changed();
-});
-window.addEventListener('blur', () => {
-  focused = false;
-  changed();
-});
-window.addEventListener(WINDOW_ACTIVE_EVENT, changed);
-document.addEventListener('visibilitychange', changed);
+
+// Follows the focus and visibility of the current window from its first use; the page tests give each file
+// a window of its own.
+function watchWindow() {
+  if (watched === window) return;
+  watched = window;
+  focused = document.hasFocus();
+  window.addEventListener('focus', () => {
+    focused = true;
+    changed();
+  });
+  window.addEventListener('blur', () => {
+    focused = false;
+    changed();
+  });
+  window.addEventListener(WINDOW_ACTIVE_EVENT, changed);
+  document.addEventListener('visibilitychange', changed);
+}
 
 export function isWindowActive(): boolean {
+  watchWindow();
   if (document.visibilityState !== 'visible') return false;
   return window.__QUORVELLA__?.windowActive ?? focused;
 }
 
 // Calls `listener` on every change that may turn the answer of isWindowActive; answers the unsubscribe.
 export function onWindowActivity(listener: () => void): () => void {
+  watchWindow();
   listeners.add(listener);
   return () => listeners.delete(listener);
 }

@@ -1,8 +1,11 @@
 // The chat over a stand-in bridge: events are delivered by the test, commands answer when the test says.
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
-import type { ChatMessage } from '../../shared/backendApi';
+import { backendApi, type ChatMessage } from '../../shared/backendApi';
+import * as bridgeModule from '../../shared/bridge';
+import * as desktop from '../../shared/desktop';
 import { AiChat } from './AiChat';
+import * as contextModule from './buildContext';
 import type { ChatScope } from './chatScope';
 import { MarkdownMessage } from './MarkdownMessage';
 
@@ -14,49 +17,14 @@ const deferred = <T,>(): Deferred<T> => {
   return { promise, resolve, reject };
 };
 
-const bridge = vi.hoisted(() => ({
+const bridge = {
   handlers: new Map<string, Set<(m: { payload: unknown }) => void>>(),
   listenCalls: 0,
   chats: [] as Array<{ providerIds: string[]; requestId: string; messages: ChatMessage[]; context: string; answer: Deferred<null> }>,
   cancels: [] as string[],
   contexts: [] as Array<Deferred<string>>,
   opened: [] as string[],
-}));
-
-vi.mock('../../shared/bridge', () => ({
-  listen: async (event: string, handler: (m: { payload: unknown }) => void) => {
-    bridge.listenCalls++;
-    if (!bridge.handlers.has(event)) bridge.handlers.set(event, new Set());
-    bridge.handlers.get(event)!.add(handler);
-    return () => bridge.handlers.get(event)!.delete(handler);
-  },
-}));
-vi.mock('../../shared/backendApi', () => ({
-  backendApi: {
-    aiChat: (providerIds: string[], requestId: string, messages: ChatMessage[], context: string) => {
-      const answer = deferred<null>();
-      bridge.chats.push({ providerIds, requestId, messages, context, answer });
-      return answer.promise;
-    },
-    aiCancel: async (id: string) => {
-      bridge.cancels.push(id);
-      return null;
-    },
-  },
-}));
-vi.mock('./buildContext', () => ({
-  buildContext: (_scope: unknown, _tree: unknown, _budget: number, onStatus: (s: string) => void) => {
-    const context = deferred<string>();
-    bridge.contexts.push(context);
-    onStatus('Reading syllabus.pdf…');
-    return context.promise;
-  },
-}));
-vi.mock('../../shared/desktop', () => ({
-  openUrl: async (url: string) => {
-    bridge.opened.push(url);
-  },
-}));
+};
 
 beforeEach(() => {
   bridge.handlers.clear();
@@ -65,8 +33,35 @@ beforeEach(() => {
   bridge.cancels = [];
   bridge.contexts = [];
   bridge.opened = [];
+  vi.spyOn(bridgeModule, 'listen').mockImplementation(async (event, handler) => {
+    bridge.listenCalls++;
+    if (!bridge.handlers.has(event)) bridge.handlers.set(event, new Set());
+    bridge.handlers.get(event)!.add(handler as (m: { payload: unknown }) => void);
+    return () => bridge.handlers.get(event)!.delete(handler as (m: { payload: unknown }) => void);
+  });
+  vi.spyOn(backendApi, 'aiChat').mockImplementation((providerIds, requestId, messages, context) => {
+    const answer = deferred<null>();
+    bridge.chats.push({ providerIds, requestId, messages, context, answer });
+    return answer.promise;
+  });
+  vi.spyOn(backendApi, 'aiCancel').mockImplementation(async (id) => {
+    bridge.cancels.push(id);
+    return null;
+  });
+  vi.spyOn(contextModule, 'buildContext').mockImplementation((_scope, _tree, _budget, onStatus) => {
+    const context = deferred<string>();
+    bridge.contexts.push(context);
+    onStatus('Reading syllabus.pdf…');
+    return context.promise;
+  });
+  vi.spyOn(desktop, 'openUrl').mockImplementation(async (url) => {
+    bridge.opened.push(url);
+  });
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
 
 const emit = (event: string, payload: unknown) =>
   act(() => bridge.handlers.get(event)?.forEach((handle) => handle({ payload })));

@@ -7,10 +7,8 @@ import { buildContext } from './buildContext';
 import type { ChatScope } from './chatScope';
 import { classFiles, courseMatches, isSyllabusLike } from './classFiles';
 import type { ContextReads } from './extractText';
+import * as pdf from './pdfText';
 import { TEXT_CACHE } from './textCache';
-
-// pdf.js needs a newer Node than the page tests run on; PDFs are read in the browser suite.
-vi.mock('./pdfText', () => ({ pdfText: async () => 'pdf text' }));
 
 let nextModified = 1000;
 function file(relPath: string, size = 10, modified: number | null = nextModified++): FileEntry {
@@ -49,6 +47,8 @@ const noStatus = () => {};
 const sections = (context: string) => context.split('\n');
 
 beforeEach(() => {
+  // pdf.js needs a newer Node than the page tests run on; PDFs are read in the browser suite.
+  vi.spyOn(pdf, 'pdfText').mockResolvedValue('pdf text');
   TEXT_CACHE.clear();
   vi.useFakeTimers();
   vi.setSystemTime(new Date('2026-03-09T12:00:00'));

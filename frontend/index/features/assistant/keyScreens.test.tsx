@@ -1,44 +1,21 @@
 // The key hook and the two key screens over a stand-in bridge: the settings record and the key store in memory.
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, expect, test, vi } from 'vitest';
+import { backendApi } from '../../shared/backendApi';
 import { ConfigProvider } from '../../shared/configContext';
+import * as desktop from '../../shared/desktop';
 import type { Config } from '../../shared/config';
 import { ModelList } from './ModelList';
 import { useAiKeys } from './useAiKeys';
 
-const store = vi.hoisted(() => ({
+const store = {
   keys: new Set<string>(),
   aiOrder: [] as string[],
   failStatus: new Set<string>(),
   setKey: null as null | ((id: string, key: string) => Promise<null>),
   patches: [] as unknown[],
   opened: [] as string[],
-}));
-
-vi.mock('../../shared/backendApi', () => ({
-  backendApi: {
-    getConfig: async () => ({ aiOrder: store.aiOrder }) as Partial<Config>,
-    patchConfig: async (patch: Partial<Config>) => {
-      store.patches.push(patch);
-      if (patch.aiOrder) store.aiOrder = patch.aiOrder;
-      return { aiOrder: store.aiOrder };
-    },
-    aiKeyStatus: async (id: string) => {
-      if (store.failStatus.has(id)) throw 'Secret Service unreachable';
-      return store.keys.has(id);
-    },
-    aiClearKey: async (id: string) => {
-      store.keys.delete(id);
-      return null;
-    },
-    aiSetKey: (id: string, key: string) => store.setKey!(id, key),
-  },
-}));
-vi.mock('../../shared/desktop', () => ({
-  openUrl: async (url: string) => {
-    store.opened.push(url);
-  },
-}));
+};
 
 beforeEach(() => {
   store.keys = new Set();
@@ -50,8 +27,29 @@ beforeEach(() => {
     store.keys.add(id);
     return null;
   };
+  vi.spyOn(backendApi, 'getConfig').mockImplementation(async () => ({ aiOrder: store.aiOrder }) as Config);
+  vi.spyOn(backendApi, 'patchConfig').mockImplementation(async (patch) => {
+    store.patches.push(patch);
+    if (patch.aiOrder) store.aiOrder = patch.aiOrder;
+    return { aiOrder: store.aiOrder } as Config;
+  });
+  vi.spyOn(backendApi, 'aiKeyStatus').mockImplementation(async (id) => {
+    if (store.failStatus.has(id)) throw 'Secret Service unreachable';
+    return store.keys.has(id);
+  });
+  vi.spyOn(backendApi, 'aiClearKey').mockImplementation(async (id) => {
+    store.keys.delete(id);
+    return null;
+  });
+  vi.spyOn(backendApi, 'aiSetKey').mockImplementation((id, key) => store.setKey!(id, key));
+  vi.spyOn(desktop, 'openUrl').mockImplementation(async (url) => {
+    store.opened.push(url);
+  });
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
 
 function Host({ onSkip }: { onSkip?: () => void }) {
   const keys = useAiKeys();

@@ -1,13 +1,18 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import * as desktop from '../../shared/desktop';
+import { CLAUDE_INSTALL_COMMAND } from './claudeCode';
+import { ClaudeCodeHelp } from './ClaudeCodeHelp';
 
 const opened: string[] = [];
-vi.mock('../../shared/desktop', () => ({ openUrl: async (url: string) => opened.push(url) }));
-const { ClaudeCodeHelp } = await import('./ClaudeCodeHelp');
-const { CLAUDE_INSTALL_COMMAND } = await import('./claudeCode');
-
+beforeEach(() => {
+  vi.spyOn(desktop, 'openUrl').mockImplementation(async (url) => {
+    opened.push(url);
+  });
+});
 afterEach(() => {
   cleanup();
+  vi.restoreAllMocks();
   vi.useRealTimers();
   vi.unstubAllGlobals();
 });

@@ -1,5 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import * as desktop from '../../shared/desktop';
+import { UpdateBanner } from './UpdateBanner';
 
 // The shell's answers, set per test: each call takes the next step of its list.
 const shell = {
@@ -8,20 +10,19 @@ const shell = {
   relaunches: [] as Array<() => Promise<void>>,
   calls: [] as string[],
 };
-vi.mock('../../shared/desktop', () => ({
-  checkUpdate: () => {
+beforeEach(() => {
+  vi.spyOn(desktop, 'checkUpdate').mockImplementation(() => {
     shell.calls.push('check');
     return shell.check.shift()!();
-  },
-  relaunch: () => {
+  });
+  vi.spyOn(desktop, 'relaunch').mockImplementation(() => {
     shell.calls.push('relaunch');
     return shell.relaunches.shift()!();
-  },
-  openUrl: async (url: string) => {
+  });
+  vi.spyOn(desktop, 'openUrl').mockImplementation(async (url) => {
     shell.calls.push(`open ${url}`);
-  },
-}));
-const { UpdateBanner } = await import('./UpdateBanner');
+  });
+});
 
 const offer = (version: string) => async () => ({
   version,

@@ -1,20 +1,22 @@
 // @vitest-environment node
 // Saving a change to study.json: what was written, or why nothing was.
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { backendApi } from '../../shared/backendApi';
 import { saveStudyChange } from './studyStore';
 import type { StudySets } from './studySets';
 
-const store = vi.hoisted(() => ({ stored: '{}' as string, refusal: null as string | null, written: [] as unknown[] }));
-vi.mock('../../shared/backendApi', () => ({
-  backendApi: {
-    readData: async () => JSON.parse(store.stored),
-    writeData: async (_name: string, data: unknown) => {
-      if (store.refusal) throw new Error(store.refusal);
-      store.written.push(data);
-      return null;
-    },
-  },
-}));
+const store = { stored: '{}' as string, refusal: null as string | null, written: [] as unknown[] };
+beforeEach(() => {
+  vi.spyOn(backendApi, 'readData').mockImplementation(async () => JSON.parse(store.stored));
+  vi.spyOn(backendApi, 'writeData').mockImplementation(async (_name, data) => {
+    if (store.refusal) throw new Error(store.refusal);
+    store.written.push(data);
+    return null;
+  });
+});
+afterEach(() => {
+  vi.restoreAllMocks();
+});
 
 const added: StudySets = { Bio: [{ id: 'a', kind: 'quiz', createdAt: 1, className: 'Bio', classRel: 'Bio', sources: [] }] };
 

@@ -48,7 +48,7 @@ describe('cursor blink', () => {
     vi.useFakeTimers();
     setWindowActive(true);
     const { element, input, hidden } = widget();
-    blinkCursor(element, input, () => Date.now());
+    const blink = blinkCursor(element, input, () => Date.now());
     input.focus();
     vi.advanceTimersByTime(BLINK_HALF_MS);
     expect(hidden()).toBe(true);
@@ -61,5 +61,6 @@ describe('cursor blink', () => {
     input.dispatchEvent(new FocusEvent('blur'));
     expect(hidden()).toBe(false);
     expect(vi.getTimerCount()).toBe(0);
+    blink.stop();
   });
 });

@@ -1,11 +1,18 @@
 import { act, cleanup, render } from '@testing-library/react';
-import { afterEach, describe, expect, test, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import type { Config } from '../config';
+import * as configContext from '../configContext';
 import { findSkin } from './skins';
 import { SkinProvider, useSkin } from './SkinProvider';
 
 let config: Partial<Config> | null = null;
-vi.mock('../configContext', () => ({ useConfig: () => ({ config, refresh: async () => {}, patch: async () => {} }) }));
+beforeEach(() => {
+  vi.spyOn(configContext, 'useConfig').mockImplementation(() => ({
+    config: config as Config | null,
+    refresh: async () => {},
+    patch: async () => {},
+  }));
+});
 
 const inline = () => document.documentElement.getAttribute('style') ?? '';
 const NAMES = Object.keys(findSkin('sunburst').vars);
@@ -27,6 +34,7 @@ function renderWith(next: Partial<Config> | null, seen: string[] = []) {
 
 afterEach(() => {
   cleanup();
+  vi.restoreAllMocks();
   document.documentElement.removeAttribute('style');
 });
 

@@ -1,11 +1,13 @@
-import { act, cleanup, configure, fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { act, cleanup, configure, fireEvent, getConfig, screen, waitFor } from '@testing-library/react';
+import { afterAll, afterEach, describe, expect, it, vi } from 'vitest';
 import { backendApi } from '../../../shared/backendApi';
 import { openEditorOn, written } from '../../../shared/testing/editorOnFile';
 import { DocEditor } from './DocEditor';
 
 // The editor's first mount is slow on a loaded machine.
+const { asyncUtilTimeout } = getConfig();
 configure({ asyncUtilTimeout: 15_000 });
+afterAll(() => configure({ asyncUtilTimeout }));
 vi.setConfig({ testTimeout: 60_000 });
 
 afterEach(() => {

@@ -1,13 +1,17 @@
 // Workbooks that claim more than they hold, read as the viewer reads them.
 import { utils, write, type WorkSheet } from '@e965/xlsx';
 import JSZip from 'jszip';
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { backendApi } from '../../../shared/backendApi';
 import { SHEET_MAX_COLUMNS, SHEET_MAX_ROWS, loadSheets, shownRange } from './loaders';
 
-const files = vi.hoisted(() => new Map<string, string>());
-vi.mock('../../../shared/backendApi', () => ({
-  backendApi: { readFileBase64: async (relPath: string) => files.get(relPath) ?? '' },
-}));
+const files = new Map<string, string>();
+beforeEach(() => {
+  vi.spyOn(backendApi, 'readFileBase64').mockImplementation(async (relPath) => files.get(relPath) ?? '');
+});
+afterEach(() => {
+  vi.restoreAllMocks();
+});
 
 function sheetOf(cells: Array<[number, number]>, ref: string): WorkSheet {
   const sheet: WorkSheet = { '!ref': ref };
