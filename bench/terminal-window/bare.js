@@ -3,7 +3,7 @@
 // the file; `theme`, the page's widget theme as JSON; `width` and `height`, the terminal surface's size):
 // xterm.js alone with the page's options, written the same bytes as the page's `cat` (its start and end marks,
 // lines ending in CR LF) in pieces of 4096 bytes with at most 16 unprocessed, so the widget never waits for
-// input. Answers the seconds until the end mark is drawn.
+// input. Answers the seconds until the end mark is drawn, and the start and end in milliseconds since the epoch.
 (0, eval)(xterm);
 (0, eval)(fit);
 const style = document.createElement('style');
@@ -37,6 +37,7 @@ const drawn = new Promise((resolve) =>
     characterData: true,
   }),
 );
+const from = Date.now();
 const start = performance.now();
 let next = 0;
 let unprocessed = 0;
@@ -51,4 +52,5 @@ const pump = () => {
   }
 };
 pump();
-return JSON.stringify({ seconds: ((await drawn) - start) / 1000, cols: term.cols, rows: term.rows });
+const end = await drawn;
+return JSON.stringify({ seconds: (end - start) / 1000, cols: term.cols, rows: term.rows, from, to: Date.now() });

@@ -1,7 +1,8 @@
 // The body of an async function run in the real window's page (arguments: `command`, `echo`): opens the
 // Terminal tab; times the echo of 30 keys, from the key's input event to its mark drawn in the widget's rows,
 // with `echo` (bench/terminal-flood.py) idle and then flooding; types `command` into the shell and answers
-// the seconds until the mark "QVAEND" is drawn, with the terminal surface's size and the echo's p50 and p99.
+// the seconds until the mark "QVAEND" is drawn, with the terminal surface's size, the echo's p50 and p99, and
+// the flood's start and end in milliseconds since the epoch (`from`, `to`: the processes' CPU is counted between them).
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const until = async (test, ms) => {
   for (const start = Date.now(); Date.now() - start < ms; await pause(50)) {
@@ -49,8 +50,10 @@ const echoFlood = await echoTimes('flood');
 type('clear\r');
 await pause(300);
 const drawn = drawnMark('QVAEND');
+const from = Date.now();
 const start = performance.now();
 type(`${command}\r`);
 const seconds = ((await drawn) - start) / 1000;
+const to = Date.now();
 const { width, height } = document.querySelector('.terminal-frame:not([hidden]) .terminal-surface').getBoundingClientRect();
-return JSON.stringify({ seconds, width, height, echoIdle, echoFlood });
+return JSON.stringify({ seconds, width, height, echoIdle, echoFlood, from, to });

@@ -4,12 +4,14 @@
 // bench/terminal-flood.py idle and flooding; then the bare script
 // (bench/terminal-window/bare.js) writes FILE's bytes to a widget of the same size. Prints
 // "QUORVELLA_TERMINAL_FLOOD {"page": …, "bare": …}" and closes both windows. THEME is the page's widget theme
-// as JSON.
+// as JSON. With QUORVELLA_BENCH_COMPOSITING set, both views composite (accelerated compositing, through the
+// software rasteriser where there is no GPU) instead of the page's own setting.
 // Usage: quorvella-window-terminal-flood-bench BENCH_DIR XTERM_DIR FONT_WOFF2 FILE COMMAND THEME
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -105,6 +107,10 @@ int main(int argc, char** argv) {
   qv::platform::RunHooks hooks;
   hooks.page_loaded = [](qv::platform::ShellContext& shell) {
     main_window = shell.window;
+    // For comparison: the page's view (and so the bare one) composited, as on a machine with a GPU.
+    if (std::getenv("QUORVELLA_BENCH_COMPOSITING"))
+      webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(shell.view),
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
     const std::string script = read_file(bench_dir + "/terminal-window/page.js");
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);

@@ -1,4 +1,5 @@
 import { IconDownload, IconPlay, IconSparkles } from '../../shared/icons';
+import { useBeatPulse } from './beatPulse';
 
 export type TerminalHeaderProps = {
   live: boolean;
@@ -8,6 +9,7 @@ export type TerminalHeaderProps = {
 };
 
 export function TerminalHeader({ live, onSwitch, onHelp, onTryClaude }: TerminalHeaderProps) {
+  const dim = useBeatPulse(live);
   return (
     <header className="agents-header">
       <div className="agents-avatar">
@@ -16,7 +18,7 @@ export function TerminalHeader({ live, onSwitch, onHelp, onTryClaude }: Terminal
       <div className="agents-heading">
         <div className="agents-title">Terminal</div>
         <div className="agents-sub">
-          <span className={live ? 'status-dot live' : 'status-dot'} /> running in your folder
+          <span className={['status-dot', live && 'live', dim && 'dim'].filter(Boolean).join(' ')} /> running in your folder
         </div>
       </div>
       <div className="agents-chips">

@@ -121,17 +121,17 @@ describe('the Terminal tab', () => {
     show();
     fireEvent.click(screen.getByLabelText('New shell'));
     vi.useFakeTimers();
-    const dot = () => document.querySelector('.status-dot')!.className;
+    const lit = () => document.querySelector('.status-dot')!.classList.contains('live');
     act(() => sessions.get(0)!.onActivity(0));
-    expect(dot()).toBe('status-dot');
+    expect(lit()).toBe(false);
     act(() => sessions.get(1)!.onActivity(1));
-    expect(dot()).toBe('status-dot live');
+    expect(lit()).toBe(true);
     act(() => vi.advanceTimersByTime(600));
     act(() => sessions.get(1)!.onActivity(1));
     act(() => vi.advanceTimersByTime(600));
-    expect(dot()).toBe('status-dot live');
+    expect(lit()).toBe(true);
     act(() => vi.advanceTimersByTime(300));
-    expect(dot()).toBe('status-dot');
+    expect(lit()).toBe(false);
   });
 
   test('switching to the free AI keeps the shells mounted; its back action returns', async () => {
