@@ -113,6 +113,18 @@ std::vector<int> children_of(int pid) {
   return children;
 }
 
+// Waits up to `limit` for `pid` to have no children, seen by two scans in a row: one scan of /proc is not a
+// snapshot, and a process read before its parent's state changes can be missed.
+bool children_gone(int pid, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  int empty_scans = 0;
+  while (empty_scans < 2 && std::chrono::steady_clock::now() < until) {
+    empty_scans = children_of(pid).empty() ? empty_scans + 1 : 0;
+    if (empty_scans < 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return empty_scans == 2;
+}
+
 TEST(TestHostBounds, LocalFilesAreStreamedInEveryRange) {
   TestHost host;
   const auto small = host.workspace() / "clip.mp4";
@@ -239,10 +251,8 @@ TEST(TestHostBounds, ClosedTerminalsHangUpWhileThePageIsSlow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     most = std::max(most, children_of(host.pid()).size());
     for (auto id : ids) host.ipc("pty_close", {{"id", id}});
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!children_of(host.pid()).empty() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(children_of(host.pid()).empty()) << "round " << round << ": closed shells must hang up";
+    EXPECT_TRUE(children_gone(host.pid(), std::chrono::seconds(5))) << "round " << round
+                                                                     << ": closed shells must hang up";
   }
   EXPECT_EQ(most, 5u);
   close(stalled);
@@ -255,10 +265,7 @@ TEST(TestHostBounds, ThePageReplacedEndsItsShells) {
     for (int i = 0; i < 5; ++i) ASSERT_EQ(host.ipc("pty_spawn").first, "ok") << "round " << round << ", shell " << i;
     EXPECT_EQ(host.ipc("pty_spawn").second, "terminal limit reached (5 sessions)");
     ASSERT_EQ(host.http("GET", "/", {"X-Quorvella-Key: " + host.key()}).status, 200);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!children_of(host.pid()).empty() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(children_of(host.pid()).empty()) << "round " << round;
+    EXPECT_TRUE(children_gone(host.pid(), std::chrono::seconds(10))) << "round " << round;
   }
   // What is no page, a script or a style sheet, ends nothing.
   const std::string page = host.http("GET", "/", {"X-Quorvella-Key: " + host.key()}).body;
