@@ -13,18 +13,19 @@ constexpr const char* kCaretUnseen =
     " if (!e || e === document.body) return true;"
     " const box = e.getBoundingClientRect(); return box.width === 0 || box.height === 0; })()";
 constexpr const char* kWorld = "quorvella-caret-blink";
+constexpr guint kQuietMs = 1000;
 
 struct CaretBlink {
   GtkSettings* settings;
   WebKitWebView* view;
-  guint timer = 0;  // from the last key or click until the timeout
+  guint timer = 0;  // from the last key or click until the check
   bool blinking = true;
 };
 
 void caret_checked(GObject* view, GAsyncResult* result, gpointer data) {
   auto& blink = *static_cast<CaretBlink*>(data);
   JSCValue* unseen = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-  // A key or click since the check started the timeout again.
+  // A key or click since the check started another.
   if (unseen && jsc_value_to_boolean(unseen) && blink.timer == 0 && blink.blinking) {
     g_object_set(blink.settings, "gtk-cursor-blink", FALSE, nullptr);
     blink.blinking = false;
@@ -32,18 +33,14 @@ void caret_checked(GObject* view, GAsyncResult* result, gpointer data) {
   if (unseen) g_object_unref(unseen);
 }
 
-gboolean timed_out(gpointer data) {
+gboolean quiet(gpointer data) {
   auto& blink = *static_cast<CaretBlink*>(data);
   blink.timer = 0;
   webkit_web_view_evaluate_javascript(blink.view, kCaretUnseen, -1, kWorld, nullptr, nullptr, caret_checked, &blink);
   return G_SOURCE_REMOVE;
 }
 
-void start_timeout(CaretBlink& blink) {
-  int seconds = 10;
-  g_object_get(blink.settings, "gtk-cursor-blink-timeout", &seconds, nullptr);
-  blink.timer = g_timeout_add_seconds(static_cast<guint>(seconds), timed_out, &blink);
-}
+void check_when_quiet(CaretBlink& blink) { blink.timer = g_timeout_add(kQuietMs, quiet, &blink); }
 
 gboolean window_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
   const GdkEventType type = gdk_event_get_event_type(event);
@@ -52,7 +49,7 @@ gboolean window_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data)
   if (blink.timer) g_source_remove(blink.timer);
   if (!blink.blinking) g_object_set(blink.settings, "gtk-cursor-blink", TRUE, nullptr);
   blink.blinking = true;
-  start_timeout(blink);
+  check_when_quiet(blink);
   return FALSE;
 }
 }  // namespace
@@ -63,7 +60,7 @@ void stop_unseen_caret_blink(ShellContext& shell) {
   g_object_get(settings, "gtk-cursor-blink", &blinks, nullptr);
   if (!blinks) return;
   auto* blink = new CaretBlink{settings, shell.view};  // lives as long as the process
-  start_timeout(*blink);
+  check_when_quiet(*blink);
   GtkEventController* input = gtk_event_controller_legacy_new();
   gtk_event_controller_set_propagation_phase(input, GTK_PHASE_CAPTURE);
   g_signal_connect(input, "event", G_CALLBACK(window_input), blink);

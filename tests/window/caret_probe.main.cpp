@@ -2,7 +2,7 @@
 // loaded it puts two text fields over the page: one without area (as the terminal's input) and one that can be
 // seen, and focuses the first. Then it runs phases: a key typed or a click in the seen field (real X events,
 // xdotool), or nothing; then it reads the window's pixels under the seen field every 100 ms for a while.
-// Prints "QUORVELLA_CARET {PHASE: {blink, changes}, ...}": whether the desktop's caret blink was on at the
+// Prints "QUORVELLA_CARET {PHASE: {blink, changes}, ...}": whether the caret blink setting was on at the
 // phase's end, and how often the seen field's picture changed.
 #include <gtk/gtk.h>
 
@@ -42,9 +42,9 @@ struct Phase {
   guint wait_ms;        // before the reading
   guint watch_ms;       // how long the seen field is read
 };
-// The desktop's blink timeout is 2 s (the test's settings), whole seconds: an idle phase ends 3.5 s after.
-constexpr Phase kPhases[] = {{"unseenTyped", "type a", 0, 300},      {"unseenIdle", nullptr, 3200, 300},
-                             {"unseenTypedAgain", "type b", 0, 300}, {"unseenIdleAgain", nullptr, 3200, 300},
+// The blink of a caret not seen stops a second after the last key or click.
+constexpr Phase kPhases[] = {{"unseenTyped", "type a", 0, 300},      {"unseenIdle", nullptr, 1500, 300},
+                             {"unseenTypedAgain", "type b", 0, 300}, {"unseenIdleAgain", nullptr, 1500, 300},
                              {"seenClicked", "click", 0, 2500},      {"seenIdle", nullptr, 1000, 3000}};
 qv::probe::PaintProbe probe("QUORVELLA_CARET");
 Box field;

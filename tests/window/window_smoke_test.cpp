@@ -437,16 +437,14 @@ TEST(WindowSmoke, ArtHoldsStillWhileTheWindowIsNotActive) {
   }
 }
 
-// The caret blink stops once the desktop's blink timeout has passed since the last key or click while the
-// focused field has no area (the terminal's input: each blink still cost the page a rendering update), and
-// starts again at the next key; a field that can be seen keeps its caret blinking.
-TEST(WindowSmoke, UnseenCaretStopsBlinkingAWhileAfterTheLastKey) {
+// The caret blink stops a second after the last key or click while the focused field has no area (the
+// terminal's input: each blink still cost the page a rendering update), and starts again at the next key; a
+// field that can be seen keeps its caret blinking.
+TEST(WindowSmoke, UnseenCaretStopsBlinkingAfterTheLastKey) {
   WindowSession session;
   const fs::path workspace = session.home / "Documents/Quorvella";
   fs::create_directories(workspace);
   finish_first_run(session, workspace);
-  fs::create_directories(session.home / ".config/gtk-4.0");
-  test::write_file(session.home / ".config/gtk-4.0/settings.ini", "[Settings]\ngtk-cursor-blink-timeout=2\n");
   const json caret = private_probe_result(session, QUORVELLA_CARET_PROBE, "QUORVELLA_CARET ", 120);
   ASSERT_TRUE(caret.is_object());
   struct Expected {
