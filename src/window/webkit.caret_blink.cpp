@@ -18,16 +18,21 @@ constexpr guint kQuietMs = 1000;
 struct CaretBlink {
   GtkSettings* settings;
   WebKitWebView* view;
+  int desktop_ms;   // the desktop's blink time
   guint timer = 0;  // from the last key or click until the check
   bool blinking = true;
 };
+
+void set_blink_time(const CaretBlink& blink, int ms) {
+  g_object_set(blink.settings, "gtk-cursor-blink-time", ms, nullptr);
+}
 
 void caret_checked(GObject* view, GAsyncResult* result, gpointer data) {
   auto& blink = *static_cast<CaretBlink*>(data);
   JSCValue* unseen = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
   // A key or click since the check started another.
   if (unseen && jsc_value_to_boolean(unseen) && blink.timer == 0 && blink.blinking) {
-    g_object_set(blink.settings, "gtk-cursor-blink", FALSE, nullptr);
+    set_blink_time(blink, G_MAXINT);
     blink.blinking = false;
   }
   if (unseen) g_object_unref(unseen);
@@ -47,7 +52,7 @@ gboolean window_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data)
   if (type != GDK_KEY_PRESS && type != GDK_BUTTON_PRESS && type != GDK_TOUCH_BEGIN) return FALSE;
   auto& blink = *static_cast<CaretBlink*>(data);
   if (blink.timer) g_source_remove(blink.timer);
-  if (!blink.blinking) g_object_set(blink.settings, "gtk-cursor-blink", TRUE, nullptr);
+  if (!blink.blinking) set_blink_time(blink, blink.desktop_ms);
   blink.blinking = true;
   check_when_quiet(blink);
   return FALSE;
@@ -57,9 +62,10 @@ gboolean window_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data)
 void stop_unseen_caret_blink(ShellContext& shell) {
   GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(shell.window));
   gboolean blinks = FALSE;
-  g_object_get(settings, "gtk-cursor-blink", &blinks, nullptr);
+  int desktop_ms = 0;
+  g_object_get(settings, "gtk-cursor-blink", &blinks, "gtk-cursor-blink-time", &desktop_ms, nullptr);
   if (!blinks) return;
-  auto* blink = new CaretBlink{settings, shell.view};  // lives as long as the process
+  auto* blink = new CaretBlink{settings, shell.view, desktop_ms};  // lives as long as the process
   check_when_quiet(*blink);
   GtkEventController* input = gtk_event_controller_legacy_new();
   gtk_event_controller_set_propagation_phase(input, GTK_PHASE_CAPTURE);

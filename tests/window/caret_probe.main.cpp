@@ -2,8 +2,8 @@
 // loaded it puts two text fields over the page: one without area (as the terminal's input) and one that can be
 // seen, and focuses the first. Then it runs phases: a key typed or a click in the seen field (real X events,
 // xdotool), or nothing; then it reads the window's pixels under the seen field every 100 ms for a while.
-// Prints "QUORVELLA_CARET {PHASE: {blink, changes}, ...}": whether the caret blink setting was on at the
-// phase's end, and how often the seen field's picture changed.
+// Prints "QUORVELLA_CARET {PHASE: {blinkMs, changes}, ...}": the caret's blink time at the phase's end, and
+// how often the seen field's picture changed.
 #include <gtk/gtk.h>
 
 #include <cmath>
@@ -64,9 +64,9 @@ void watch(std::size_t at, Watch* w) {
   if (!w->last.rgb.empty() && now != w->last) ++w->changes;
   w->last = now;
   if (g_get_monotonic_time() < w->end) return probe.after_ms(100, [at, w] { watch(at, w); });
-  gboolean blink = FALSE;
-  g_object_get(gtk_widget_get_settings(GTK_WIDGET(probe.window)), "gtk-cursor-blink", &blink, nullptr);
-  report[kPhases[at].name] = {{"blink", blink == TRUE}, {"changes", w->changes}};
+  int blink_ms = 0;
+  g_object_get(gtk_widget_get_settings(GTK_WIDGET(probe.window)), "gtk-cursor-blink-time", &blink_ms, nullptr);
+  report[kPhases[at].name] = {{"blinkMs", blink_ms}, {"changes", w->changes}};
   delete w;
   run_phase(at + 1);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -437,9 +438,9 @@ TEST(WindowSmoke, ArtHoldsStillWhileTheWindowIsNotActive) {
   }
 }
 
-// The caret blink stops a second after the last key or click while the focused field has no area (the
+// The caret's blink stops a second after the last key or click while the focused field has no area (the
 // terminal's input: each blink still cost the page a rendering update), and starts again at the next key; a
-// field that can be seen keeps its caret blinking.
+// field that can be seen keeps its caret blinking, also after the blink was stopped and started.
 TEST(WindowSmoke, UnseenCaretStopsBlinkingAfterTheLastKey) {
   WindowSession session;
   const fs::path workspace = session.home / "Documents/Quorvella";
@@ -447,15 +448,15 @@ TEST(WindowSmoke, UnseenCaretStopsBlinkingAfterTheLastKey) {
   finish_first_run(session, workspace);
   const json caret = private_probe_result(session, QUORVELLA_CARET_PROBE, "QUORVELLA_CARET ", 120);
   ASSERT_TRUE(caret.is_object());
+  // GTK's default blink time; the longest stops the blink.
   struct Expected {
     const char* phase;
-    bool blink;
+    int blink_ms;
   };
-  for (const auto& [phase, blink] :
-       {Expected{"unseenTyped", true}, Expected{"unseenIdle", false},
-        Expected{"unseenTypedAgain", true}, Expected{"unseenIdleAgain", false}, Expected{"seenClicked", true},
-        Expected{"seenIdle", true}})
-    EXPECT_EQ(caret[phase]["blink"], blink) << phase << ": " << caret.dump();
+  for (const auto& [phase, blink_ms] :
+       {Expected{"unseenTyped", 1200}, Expected{"unseenIdle", INT_MAX}, Expected{"unseenTypedAgain", 1200},
+        Expected{"unseenIdleAgain", INT_MAX}, Expected{"seenClicked", 1200}, Expected{"seenIdle", 1200}})
+    EXPECT_EQ(caret[phase]["blinkMs"], blink_ms) << phase << ": " << caret.dump();
   for (const char* phase : {"seenClicked", "seenIdle"})
     EXPECT_GE(caret[phase]["changes"], 2) << phase << ": the seen caret blinks on screen";
 }
