@@ -119,7 +119,8 @@ describe('changes', () => {
       ]),
     );
     expect(read('todos').endsWith(`{\n    "done": false,\n    "id": "${only.id}",\n    "text": "Only text"\n  }\n]`)).toBe(true);
-    expect(await todoTab(page).locator('.panel-subtitle').textContent()).toBe('12 things left');
+    // The file is written before the list shows the second addition.
+    await expect.poll(() => todoTab(page).locator('.panel-subtitle').textContent(), POLL).toBe('12 things left');
   });
 
   test('checking off flips done and keeps every other key; a done to-do goes to Done', async () => {

@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include "pty/pty_state.hpp"
@@ -13,6 +18,40 @@
 
 namespace qv {
 namespace {
+// A file of /proc, or "" once its process has gone.
+std::string proc_file(const std::filesystem::path& path) {
+  std::string text;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[512];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  close(fd);
+  return text;
+}
+
+// Waits until a `sleep 60` runs in the foreground process group of its terminal, where Ctrl-C reaches it: the
+// shell has printed what came before it well before it hands the job the terminal.
+bool sleep_in_foreground(std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  const std::string sleep_args("sleep\0" "60\0", 9);
+  while (std::chrono::steady_clock::now() < until) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+      if (proc_file(it->path() / "cmdline") != sleep_args) continue;
+      const std::string stat = proc_file(it->path() / "stat");
+      const auto name_end = stat.rfind(") ");
+      if (name_end == std::string::npos) continue;
+      std::istringstream fields(stat.substr(name_end + 2));
+      std::string state;
+      long parent = 0, group = 0, session = 0, terminal = 0, foreground = -1;
+      fields >> state >> parent >> group >> session >> terminal >> foreground;
+      if (group == foreground) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 using test::PtyHost;
 using test::read_file;
 
@@ -136,7 +175,7 @@ TEST(PtyCommands, StartsTheLoginShellInTheWorkspaceWithTheTerminalsEnvironment) 
   // Ctrl-C reaches the foreground job: the terminal is the shell's controlling terminal.
   pty.write(id, "echo sta''rted; sleep 60\r");
   ASSERT_TRUE(pty.wait_for_output(id, "started"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(sleep_in_foreground(std::chrono::seconds(20))) << "the job never held the terminal";
   pty.write(id, "\x03");
   pty.write(id, "echo int-$((1+1))\r");
   EXPECT_TRUE(pty.wait_for_output(id, "int-2", std::chrono::seconds(20))) << pty.output(id);
