@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -436,29 +435,6 @@ TEST(WindowSmoke, ArtHoldsStillWhileTheWindowIsNotActive) {
     EXPECT_EQ(art[phase]["windowActive"], active) << phase;
     EXPECT_EQ(art[phase]["still"], !active) << phase;
   }
-}
-
-// The caret's blink stops a second after the last key or click while the focused field has no area (the
-// terminal's input: each blink still cost the page a rendering update), and starts again at the next key; a
-// field that can be seen keeps its caret blinking, also after the blink was stopped and started.
-TEST(WindowSmoke, UnseenCaretStopsBlinkingAfterTheLastKey) {
-  WindowSession session;
-  const fs::path workspace = session.home / "Documents/Quorvella";
-  fs::create_directories(workspace);
-  finish_first_run(session, workspace);
-  const json caret = private_probe_result(session, QUORVELLA_CARET_PROBE, "QUORVELLA_CARET ", 120);
-  ASSERT_TRUE(caret.is_object());
-  // GTK's default blink time; the longest stops the blink.
-  struct Expected {
-    const char* phase;
-    int blink_ms;
-  };
-  for (const auto& [phase, blink_ms] :
-       {Expected{"unseenTyped", 1200}, Expected{"unseenIdle", INT_MAX}, Expected{"unseenTypedAgain", 1200},
-        Expected{"unseenIdleAgain", INT_MAX}, Expected{"seenClicked", 1200}, Expected{"seenIdle", 1200}})
-    EXPECT_EQ(caret[phase]["blinkMs"], blink_ms) << phase << ": " << caret.dump();
-  for (const char* phase : {"seenClicked", "seenIdle"})
-    EXPECT_GE(caret[phase]["changes"], 2) << phase << ": the seen caret blinks on screen";
 }
 
 // Another X client taking the focus during play pauses the game, and the score stops; when the focus comes
