@@ -1,52 +1,28 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "pty/pty_state.hpp"
 #include "pty_test_support.hpp"
+#include "support/process_table.hpp"
 
 namespace qv {
 namespace {
-// A file of /proc, or "" once its process has gone.
-std::string proc_file(const std::filesystem::path& path) {
-  std::string text;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  char buffer[512];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
-  close(fd);
-  return text;
-}
-
 // Waits until a `sleep 60` runs in the foreground process group of its terminal, where Ctrl-C reaches it: the
 // shell has printed what came before it well before it hands the job the terminal.
 bool sleep_in_foreground(std::chrono::seconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
   const std::string sleep_args("sleep\0" "60\0", 9);
   while (std::chrono::steady_clock::now() < until) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
-      if (proc_file(it->path() / "cmdline") != sleep_args) continue;
-      const std::string stat = proc_file(it->path() / "stat");
-      const auto name_end = stat.rfind(") ");
-      if (name_end == std::string::npos) continue;
-      std::istringstream fields(stat.substr(name_end + 2));
-      std::string state;
-      long parent = 0, group = 0, session = 0, terminal = 0, foreground = -1;
-      fields >> state >> parent >> group >> session >> terminal >> foreground;
-      if (group == foreground) return true;
-    }
+    for (const auto& process : test::running_processes())
+      if (process.group == process.foreground && test::process_file(process.pid, "cmdline") == sleep_args) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

@@ -2,7 +2,6 @@
 // not take them, and live shells.
 #include <arpa/inet.h>
 #include <curl/curl.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "support/fake_service.hpp"
+#include "support/process_table.hpp"
 #include "testhost_host.hpp"
 
 namespace qv::test {
@@ -95,21 +95,8 @@ int open_stalled_event_stream(const TestHost& host) {
 
 std::vector<int> children_of(int pid) {
   std::vector<int> children;
-  DIR* proc = opendir("/proc");
-  while (dirent* entry = readdir(proc)) {
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    std::string state;
-    int parent = 0;
-    rest >> state >> parent;
-    if (parent == pid && state != "Z") children.push_back(std::stoi(entry->d_name));
-  }
-  closedir(proc);
+  for (const auto& process : test::running_processes())
+    if (process.parent == pid && process.state != 'Z') children.push_back(process.pid);
   return children;
 }
 
