@@ -68,22 +68,38 @@ std::string page_policy(const std::vector<std::string>& scripts, const std::stri
   return content_security_policy(origins, hashes);
 }
 
+struct FirstLoadWatch {
+  ShellContext* shell;
+  std::function<void(ShellContext&)> loaded;
+  gulong handler = 0;
+};
+
+void first_page_ready(GObject*, GAsyncResult* result, gpointer watch_ptr) {
+  auto* watch = static_cast<FirstLoadWatch*>(watch_ptr);
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(JSCValue) value =
+      webkit_web_view_call_async_javascript_function_finish(watch->shell->view, result, &error);
+  watch->loaded(*watch->shell);
+  delete watch;
+}
+
+// WebKit can report the load finished while the page's module scripts have yet to run (the document still
+// "interactive"), so the hook waits for the document's own load event.
+void first_load_finished(WebKitWebView* view, WebKitLoadEvent event, gpointer watch_ptr) {
+  auto* watch = static_cast<FirstLoadWatch*>(watch_ptr);
+  if (event != WEBKIT_LOAD_FINISHED || !on_app_origin(webkit_web_view_get_uri(view))) return;
+  g_signal_handler_disconnect(view, watch->handler);
+  webkit_web_view_call_async_javascript_function(
+      view,
+      "if (document.readyState !== 'complete')\n"
+      "  await new Promise((loaded) => window.addEventListener('load', loaded, { once: true }));",
+      -1, nullptr, nullptr, nullptr, nullptr, first_page_ready, watch);
+}
+
 void watch_first_load(ShellContext& shell, const RunHooks& hooks) {
   if (!hooks.page_loaded) return;
-  struct Watch {
-    ShellContext* shell;
-    std::function<void(ShellContext&)> loaded;
-    gulong handler = 0;
-  };
-  auto* watch = new Watch{&shell, hooks.page_loaded};
-  auto finished = +[](WebKitWebView* view, WebKitLoadEvent event, gpointer watch_ptr) {
-    auto* w = static_cast<Watch*>(watch_ptr);
-    if (event != WEBKIT_LOAD_FINISHED || !on_app_origin(webkit_web_view_get_uri(view))) return;
-    g_signal_handler_disconnect(view, w->handler);
-    w->loaded(*w->shell);
-    delete w;
-  };
-  watch->handler = g_signal_connect(shell.view, "load-changed", G_CALLBACK(finished), watch);
+  auto* watch = new FirstLoadWatch{&shell, hooks.page_loaded};
+  watch->handler = g_signal_connect(shell.view, "load-changed", G_CALLBACK(first_load_finished), watch);
 }
 }  // namespace
 
