@@ -9,7 +9,9 @@ if [ -z "${QUORVELLA_TEST_SESSION:-}" ]; then
     XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QUORVELLA_TEST_SESSION=1
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
-  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+  # Not exec: the trap removes the HOME once the session ends.
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+  exit
 fi
 # Inside the session: unlock a fresh keyring with a throw-away password.
 eval "$(head -c 24 /dev/urandom | base64 | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true

@@ -1,6 +1,6 @@
 // For the assistant's browser tests: the scripted AI service over TLS, the panel's test page, and files.
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
@@ -101,6 +101,7 @@ let built: Promise<string> | null = null;
 export function buildTestPages(): Promise<string> {
   built ??= (async () => {
     const outDir = mkdtempSync('/var/tmp/quorvella-e2e-panel-');
+    process.once('exit', () => rmSync(outDir, { recursive: true, force: true }));
     const input = ['panel', 'bench'].map((name) => join(frontendDir, `e2e/panel/${name}.html`));
     await build({
       root: frontendDir,
