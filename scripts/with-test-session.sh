@@ -10,7 +10,7 @@ if [ -z "${QUORVELLA_TEST_SESSION:-}" ]; then
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   # Not exec: the trap removes the HOME once the session ends.
-  dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+  dbus-run-session -- "$(dirname "$0")/with-display.sh" "$0" "$@"
   exit
 fi
 # Inside the session: unlock a fresh keyring with a throw-away password.

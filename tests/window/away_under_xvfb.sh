@@ -1,7 +1,7 @@
 #!/bin/sh
-# Run under xvfb-run (no window manager): the scores probe in its "away" mode, given the focus once its window
-# shows; once its game runs, another X client (xmessage) takes the focus; once the game shows it paused, and a
-# second later, the focus goes back to the probe's window. Prints the probe's output.
+# Run on a display of its own (scripts/with-display.sh, no window manager): the scores probe in its "away" mode, given
+# the focus once its window shows; once its game runs, another X client (xmessage) takes the focus; once the game
+# shows it paused, and a second later, the focus goes back to the probe's window. Prints the probe's output.
 # Usage: away_under_xvfb.sh PROBE
 set -u
 probe=$1

@@ -1,8 +1,8 @@
 #!/bin/sh
-# Run under xvfb-run: the drop probe window, then the drag source above its top-left corner, then XTest pointer
-# moves that carry the source's files onto the middle of the probe window. Prints the probe's output.
-# A drag the source gives up on (on a busy machine the window's answer to a position can come after the
-# release) is made again, up to three times, while the probe has not seen the drop.
+# Run on a display of its own (scripts/with-display.sh): the drop probe window, then the drag source above its
+# top-left corner, then XTest pointer moves that carry the source's files onto the middle of the probe window. Prints
+# the probe's output. A drag the source gives up on (on a busy machine the window's answer to a position can come
+# after the release) is made again, up to three times, while the probe has not seen the drop.
 # Usage: drop_under_xvfb.sh PROBE SOURCE FOLDER FILE...
 set -u
 probe=$1 source=$2 folder=$3

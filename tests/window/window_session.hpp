@@ -34,9 +34,9 @@ struct WindowSession {
            " XDG_DATA_HOME=" + (home / ".local/share").string() + " XDG_CACHE_HOME=" + (home / ".cache").string() +
            " XDG_RUNTIME_DIR=" + runtime.string() + " ";
   }
-  std::string prefix() const { return std::getenv("DISPLAY") ? environment() : environment() + "xvfb-run -a "; }
+  std::string prefix() const { return std::getenv("DISPLAY") ? environment() : private_display_prefix(); }
   // A display of its own, for a window driven by pointer events that no other test's window may catch.
-  std::string private_display_prefix() const { return environment() + "xvfb-run -a -s '-screen 0 1600x1000x24' "; }
+  std::string private_display_prefix() const { return environment() + QUORVELLA_WITH_DISPLAY " "; }
 };
 
 // A settings file with the first run done, so the window shows the tabs over `workspace`; `more` adds or
