@@ -99,6 +99,35 @@ describe('the background art', () => {
     await signal("window.__QUORVELLA__.windowActive = true; window.dispatchEvent(new Event('quorvella-window-active'))");
     await moves();
   });
+
+  test('is clipped away beneath the page panel, inside its border, and the hole follows the panel when the window is resized', async () => {
+    const { page } = await open(SHELL);
+    await page.locator('.tab-content').waitFor();
+    // The clip's corners in pixels beside the panel's inner box rounded inwards (its border is 1 pixel).
+    const measured = () =>
+      page.evaluate(() => {
+        const panel = document.querySelector('.tab-content')!.getBoundingClientRect();
+        const clip = getComputedStyle(document.querySelector('.bg-art')!).clipPath;
+        return {
+          hole: [...clip.matchAll(/(-?[\d.]+)px/g)].map((match) => Number(match[1])).filter((n) => n > 0),
+          panel: [Math.ceil(panel.left + 1), Math.ceil(panel.top + 1), Math.floor(panel.right - 1), Math.floor(panel.bottom - 1)],
+        };
+      });
+    const holeMatchesPanel = async () => {
+      await expect
+        .poll(async () => {
+          const { hole, panel } = await measured();
+          const [left, top, right, bottom] = panel;
+          return JSON.stringify(hole) === JSON.stringify([top, left, top, left, bottom, right, bottom, right, top, top]);
+        }, POLL)
+        .toBe(true);
+    };
+    await holeMatchesPanel();
+    const before = (await measured()).panel;
+    await page.setViewportSize({ width: 1100, height: 760 });
+    await holeMatchesPanel();
+    expect((await measured()).panel).not.toEqual(before);
+  });
 });
 
 describe('the first-run gate', () => {

@@ -1,12 +1,13 @@
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, type RefObject } from 'react';
+import { clipAround, innerBox } from './artClip';
 import { startArtMotion, type ArtMotion } from './artMotion';
 import { MastheadGlobe } from './MastheadGlobe';
 import { MastheadStar } from './MastheadStar';
 import { useWindowActive } from './useWindowActive';
 
 // Decoration behind the shell, placed by the style sheet. The globe and the stars move while the window is the
-// active one and hold still while it is not.
-export function BackgroundArt() {
+// active one and hold still while it is not. Nothing of it is drawn beneath `panel`, which is opaque.
+export function BackgroundArt({ panel }: { panel: RefObject<HTMLElement | null> }) {
   const active = useWindowActive();
   const art = useRef<HTMLDivElement>(null);
   const motion = useRef<ArtMotion | null>(null);
@@ -20,6 +21,22 @@ export function BackgroundArt() {
     };
   }, []);
   useEffect(() => motion.current?.run(active), [active]);
+  // The panel fills the shell below the masthead: it cannot move without changing its size.
+  useEffect(() => {
+    const root = art.current!;
+    const cover = panel.current;
+    if (!cover) return;
+    const clip = () => {
+      root.style.clipPath = clipAround(innerBox(cover));
+    };
+    const watch = new ResizeObserver(clip);
+    watch.observe(cover);
+    clip();
+    return () => {
+      watch.disconnect();
+      root.style.clipPath = '';
+    };
+  }, [panel]);
   return (
     <div ref={art} className="bg-art" aria-hidden="true">
       <div className="bg-grid" />

@@ -1,4 +1,4 @@
-import { useState, type ComponentType } from 'react';
+import { useRef, useState, type ComponentType } from 'react';
 import { CalendarTab } from '../../pages/calendar/CalendarTab';
 import { DashboardTab } from '../../pages/dashboard/DashboardTab';
 import { DocumentsTab } from '../../pages/documents/DocumentsTab';
@@ -47,10 +47,11 @@ export function Shell({ config, tab, extraPage, onSelectTab, setExtraPage, start
   const toggle = (page: Exclude<ExtraPage, null>) => setExtraPage((open) => (open === page ? null : page));
   const pageClass = (visible: boolean) => (visible ? 'tab-page active' : 'tab-page');
   const [freeAiOpened, setFreeAiOpened] = useState(false);
+  const panel = useRef<HTMLElement>(null);
 
   return (
     <div className="app-shell">
-      <BackgroundArt />
+      <BackgroundArt panel={panel} />
       <Masthead
         pageName={pageNameOf(tab, extraPage)}
         settingsOpen={extraPage === 'settings'}
@@ -72,7 +73,7 @@ export function Shell({ config, tab, extraPage, onSelectTab, setExtraPage, start
           onChangeFolder={() => setExtraPage(() => 'settings')}
           onToggleChooser={() => toggle('chooser')}
         />
-        <main className="tab-content">
+        <main className="tab-content" ref={panel}>
           <div className={pageClass(extraPage === 'settings')} data-page="settings">
             <FaultBoundary what="Settings">
               <SettingsPage onReplayTour={startGuidedTour} />
