@@ -4,15 +4,15 @@
 export const WINDOW_ACTIVE_EVENT = 'quorvella-window-active';
 
 let focused = false;
-let watched: Window | null = null;
+let watched: Document | null = null;
 const listeners = new Set<() => void>();
 const changed = () => listeners.forEach((listener) => listener());
 
-// Follows the focus and visibility of the current window from its first use; the page tests give each file
-// a window of its own.
+// Follows the focus and visibility of the current window from its first use. The page tests give each file
+// a window of its own behind the same global object: its document tells it apart.
 function watchWindow() {
-  if (watched === window) return;
-  watched = window;
+  if (watched === document) return;
+  watched = document;
   focused = document.hasFocus();
   window.addEventListener('focus', () => {
     focused = true;
