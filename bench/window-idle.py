@@ -10,7 +10,9 @@ a HOME of its own (the real window's first run done). For each start it prints:
 - the CPU cores the process tree used over 10 s of idle, 10 s after the title was drawn: on the first page
   with no click (another X window, xmessage, held the focus before the start; with no window manager the new
   window takes it as it opens), then on each tab with the window given the focus (and the tab chosen by a
-  click), and in the background with the other window given the focus;
+  click; on the Terminal tab a click in the shell's screen, whose cursor then blinks, and another 10 s after
+  that, when the cursor and the caret have stopped blinking), and in the background with the other window
+  given the focus;
 - the PSS of the process tree (the program, its web, network and helper processes) once the first page has
   settled, and for the real window again after every tab was shown.
 The last lines give each figure of the real window as a ratio of the bare window's, medians over RUNS.
@@ -204,6 +206,8 @@ def one_start(kind, build, display, fb_path, other_window):
                 click(display, TERMINAL_SCREEN)  # the shell's screen holds the focus: its cursor blinks
             time.sleep(2)
             figures[f'{name} focused'] = cores_over(process.pid, IDLE_S)
+            if name == 'terminal':  # both the cursor's and the caret's blink have stopped by now
+                figures[f'{name} focused, still'] = cores_over(process.pid, IDLE_S)
             focus(display, other_window)
             figures[f'{name} background'] = cores_over(process.pid, IDLE_S)
         if kind == 'real':
@@ -251,7 +255,7 @@ def main():
             reference = bare[key.split(',')[0]]
             print(f'{key}: {value:.0f} against the bare window\'s {reference:.0f} ({value / reference:.2f} x)')
         else:
-            mode = 'after start' if key == 'after start' else 'page ' + key.split()[-1]
+            mode = 'after start' if key == 'after start' else 'page ' + key.split(',')[0].split()[-1]
             print(f'{key}: {value:.3f} cores (bare window: {bare[mode]:.3f})')
 
 

@@ -23,6 +23,7 @@
 #include "window/soup.media_server.hpp"
 #include "window/webkit.app_scheme.hpp"
 #include "window/webkit.asset_scheme.hpp"
+#include "window/webkit.caret_blink.hpp"
 #include "window/webkit.ipc_scheme.hpp"
 #include "window/webkit.page_channel.hpp"
 #include "window/webkit.spell_checking.hpp"
@@ -150,6 +151,7 @@ void run(int argc, char** argv, const RunHooks& hooks) {
     app.events.attach(new WebKitPageChannel(app.events, shell->view));
     services->set_window(shell->window);
     report_window_activity(*shell);
+    stop_unseen_caret_blink(*shell);
     if (guard) guard->listen([services](const Handover&) { services->focus_main_window(); });
 
     loop = g_main_loop_new(nullptr, FALSE);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -435,6 +436,36 @@ TEST(WindowSmoke, ArtHoldsStillWhileTheWindowIsNotActive) {
     EXPECT_EQ(art[phase]["windowActive"], active) << phase;
     EXPECT_EQ(art[phase]["still"], !active) << phase;
   }
+}
+
+// The caret's blink stops a second after the page has loaded and after the last key or click while the focused
+// field has no area (the terminal's input: each blink still cost the page a rendering update), and starts again
+// at the next key; a field that can be seen keeps its caret blinking, also after the blink was stopped and
+// started, and also when the page takes the click only after the check that stopped it. The probe waits for
+// each stop and start, so a loaded machine only makes it slower.
+TEST(WindowSmoke, UnseenCaretStopsBlinkingAfterTheLastKey) {
+  WindowSession session;
+  const fs::path workspace = session.home / "Documents/Quorvella";
+  fs::create_directories(workspace);
+  finish_first_run(session, workspace);
+  const json caret = private_probe_result(session, QUORVELLA_CARET_PROBE, "QUORVELLA_CARET ", 120);
+  ASSERT_TRUE(caret.is_object());
+  // GTK's default blink time; the longest stops the blink.
+  struct Expected {
+    const char* phase;
+    int blink_ms;
+    const char* focused;
+  };
+  for (const auto& [phase, blink_ms, focused] :
+       {Expected{"unseenLoaded", INT_MAX, "probe-unseen"}, Expected{"unseenTyped", 1200, "probe-unseen"},
+        Expected{"unseenIdle", INT_MAX, "probe-unseen"}, Expected{"unseenTypedAgain", 1200, "probe-unseen"},
+        Expected{"unseenIdleAgain", INT_MAX, "probe-unseen"}, Expected{"seenClicked", 1200, "probe-seen"},
+        Expected{"seenIdle", 1200, "probe-seen"}}) {
+    EXPECT_EQ(caret[phase]["blinkMs"], blink_ms) << phase << ": " << caret.dump();
+    EXPECT_EQ(caret[phase]["focused"], focused) << phase;
+  }
+  for (const char* phase : {"seenClicked", "seenIdle"})
+    EXPECT_GE(caret[phase]["changes"], 2) << phase << ": the seen caret blinks on screen";
 }
 
 // Another X client taking the focus during play pauses the game, and the score stops; when the focus comes
