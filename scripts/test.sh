@@ -134,20 +134,16 @@ fi
 
 # The test stages one after another: side by side, the processor-bound ones (the path races, the event floods,
 # the sanitizers' killed saves) starve each other past their limits, and the window's tests with them. The
-# browser suite keeps about two cores busy: with six or more it runs beside the default tree's tests and the
-# fuzz targets, which leave that much free.
-beside=$([ "$jobs" -ge 6 ] && echo 1 || echo 0)
-[ "$beside" -eq 0 ] || background "browser tests" browser_tests
+# browser suite beside the default tree's tests and the fuzz targets took longer than the three in turn.
 timed "C++ tests" ctest_tree build || status=1
-timed "fuzz" fuzz_all || status=1
-[ "$beside" -eq 0 ] || await "browser tests" || status=1
 # With leak checking: the one-time allocations of GLib, GIO, libsecret and curl stay reachable from their
 # globals, so no leak needs a suppression.
 ASAN_OPTIONS=detect_leaks=1 timed "C++ tests under ASan+UBSan" ctest_tree build-asan || status=1
 # Under TSan the flood tests are bound by the processor: one test per core.
 TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:second_deadlock_stack=1" timed "C++ tests under TSan" \
   ctest_tree build-tsan "$jobs" || status=1
-[ "$beside" -eq 1 ] || timed "browser tests" browser_tests || status=1
+timed "fuzz" fuzz_all || status=1
+timed "browser tests" browser_tests || status=1
 children_cpu
 echo "== total: $SECONDS s, $REPLY s of processor time$([ "$status" -eq 0 ] || echo ", failed")"
 exit $status
