@@ -155,6 +155,15 @@ describe('keys while a step moves into place', () => {
     expect(await page.locator('.driver-popover').count()).toBe(1);
   });
 
+  test('Escape as soon as the tour shows, its first step still moving into place → ends the tour for good', async () => {
+    bed.host = await startHost({ config: SHELL });
+    const { page } = await openPage(bed.browser, bed.host);
+    await page.locator('.driver-popover.quorvella-tour').waitFor(POLL);
+    await page.keyboard.press('Escape');
+    await expect.poll(() => page.locator('.driver-popover').count(), POLL).toBe(0);
+    await expect.poll(async () => (await stored()).tutorialComplete, POLL).toBe(true);
+  });
+
   test('Escape pressed right after → ends the tour', async () => {
     const page = await openTour();
     await page.locator('.driver-popover-title').click();

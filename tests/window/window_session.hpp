@@ -64,14 +64,22 @@ inline std::pair<std::string, int> run_and_read(const std::string& command) {
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
+// The last `bytes` of a file, for a failure's message.
+inline std::string file_tail(const fs::path& file, std::size_t bytes = 2000) {
+  const std::string text = test::read_file(file);
+  return text.size() > bytes ? text.substr(text.size() - bytes) : text;
+}
+
 // Runs a probe on a display of its own; answers the JSON it printed after `mark` (null when it printed none).
+// Its error output is kept for the message when it fails.
 inline json private_probe_result(const WindowSession& session, const std::string& probe, const std::string& mark, int seconds) {
+  const fs::path errors = session.home / "probe-errors.txt";
   const auto [out, status] = run_and_read(session.private_display_prefix() + "timeout " + std::to_string(seconds) +
-                                          " " + probe + " 2>/dev/null");
-  EXPECT_EQ(status, 0) << out;
+                                          " " + probe + " 2>" + errors.string());
+  EXPECT_EQ(status, 0) << out << "\nerror output, last part:\n" << file_tail(errors);
   const auto at = out.find(mark);
   if (at == std::string::npos) {
-    ADD_FAILURE() << "no probe result: " << out;
+    ADD_FAILURE() << "no probe result: " << out << "\nerror output, last part:\n" << file_tail(errors);
     return json();
   }
   return json::parse(out.substr(at + mark.size(), out.find('\n', at) - at - mark.size()));

@@ -31,12 +31,19 @@ export function startTour({ setTab, onDone }: TourOptions): void {
     popoverClass: 'quorvella-tour',
     allowKeyboardControl: false,
     steps,
-    onDestroyed: () => {
-      stopKeys();
-      setTab('dashboard');
-      onDone();
-    },
+    // Every way out (Done, the close button, the overlay, Escape) ends here. The library calls its
+    // onDestroyed only once a step has finished moving into place, so the end is not left to it.
+    onDestroyStarted: () => end(),
   });
-  const stopKeys = listenToTourKeys(tour);
+  let ended = false;
+  const end = () => {
+    if (ended) return;
+    ended = true;
+    tour.destroy();
+    stopKeys();
+    setTab('dashboard');
+    onDone();
+  };
+  const stopKeys = listenToTourKeys(tour, end);
   tour.drive();
 }
