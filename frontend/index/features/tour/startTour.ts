@@ -35,10 +35,8 @@ export function startTour({ setTab, onDone }: TourOptions): void {
     // onDestroyed only once a step has finished moving into place, so the end is not left to it.
     onDestroyStarted: () => end(),
   });
-  let ended = false;
   const end = () => {
-    if (ended) return;
-    ended = true;
+    if (!tour.isActive()) return;
     tour.destroy();
     stopKeys();
     setTab('dashboard');
