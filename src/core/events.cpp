@@ -61,9 +61,4 @@ bool EventHub::wait_delivered(std::uint64_t seq, std::stop_token stop) {
   std::unique_lock lock(mutex_);
   return progress_.wait(lock, stop, [&] { return !waiting_.count(seq); });
 }
-
-bool EventHub::wait_delivered(std::uint64_t seq, std::chrono::milliseconds within) {
-  std::unique_lock lock(mutex_);
-  return progress_.wait_for(lock, within, [&] { return !waiting_.count(seq); });
-}
 }  // namespace qv

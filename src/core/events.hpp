@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +45,6 @@ class EventHub {
   void wait_delivered(std::uint64_t seq);
   // The same, given up when `stop` is asked to stop; false then.
   bool wait_delivered(std::uint64_t seq, std::stop_token stop);
-  // The same for at most `within`; false when the event is still undelivered then.
-  bool wait_delivered(std::uint64_t seq, std::chrono::milliseconds within);
 
  private:
   MainQueue& queue_;

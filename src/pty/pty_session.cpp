@@ -1,6 +1,5 @@
 #include "pty/pty_session.hpp"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -17,22 +16,17 @@
 
 namespace qv {
 namespace {
-// How much of a session's output may wait for the page. One event carries what the terminal holds when it is
-// read and, while the session's output waits for the page, what is read meanwhile, up to `event_bytes`: a
-// flood reaches the page in fewer, larger events, and each frame the widget draws holds more of it. Output
-// read while there is room leaves at once. Past `bytes_in_flight` sent but not yet taken nothing more is
-// sent, and once the reader holds an event's worth it stops reading, so the shell waits on its full terminal,
-// unconsumed output stays bounded and nothing is dropped.
-struct OutputWindow {
-  std::size_t event_bytes;
-  std::size_t bytes_in_flight;
-};
-constexpr OutputWindow flood_window{128 * 1024, 512 * 1024};
-// A key's echo comes back behind what waits for the page, so while someone types into the session less may.
-constexpr OutputWindow typing_window{32 * 1024, 128 * 1024};
+// One event carries what the terminal holds when it is read, up to this: each event costs the page a fixed
+// amount on top of its bytes, and a flood fills the terminal while the window is full.
+constexpr std::size_t max_event_bytes = 32 * 1024;
+// Output of one session sent but not yet taken by the page. Past either bound the reader stops reading and
+// the shell waits on its full terminal, so unconsumed output stays bounded and nothing is dropped. Each frame
+// the widget draws in a flood holds about what the bytes let through; a key's echo waits behind them, so
+// while someone types into the session fewer may wait.
+constexpr std::size_t max_events_in_flight = 16;
+constexpr std::size_t flood_bytes_in_flight = 512 * 1024;
+constexpr std::size_t typing_bytes_in_flight = 128 * 1024;
 constexpr std::chrono::milliseconds typing_lasts{1000};
-// How often a reader whose output waits for the page looks for room while it reads what the terminal holds.
-constexpr std::chrono::milliseconds room_check_interval{1};
 }  // namespace
 
 // What the session map's entry and the reader thread share. The terminal is released with the last of
@@ -73,63 +67,42 @@ struct SessionLink {
 };
 
 namespace {
-// The output reader: forwards what the terminal gives as "pty-output" until the output ends or the session is
-// closed, then removes the session and sends "pty-exit".
+// The output reader: forwards what each wake finds as "pty-output" until the output ends or the session is closed,
+// then removes the session and sends "pty-exit".
 void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, std::uint32_t id) {
   Utf8StreamDecoder decoder;
   std::deque<std::pair<std::uint64_t, std::size_t>> in_flight;  // sequence number, bytes
   std::size_t bytes_in_flight = 0;
-  std::string held;  // read, not yet sent
-  bool ended = false;
-  char buffer[32 * 1024];
-  auto window = [&] {
-    return std::chrono::steady_clock::now() - link->last_input.load() < typing_lasts ? typing_window : flood_window;
-  };
+  char buffer[max_event_bytes];
   auto send = [&](std::string chunk) {
     if (chunk.empty()) return;
     const std::size_t size = chunk.size();
     in_flight.emplace_back(app.events.emit(kPtyOutputEvent, PtyOutput{id, std::move(chunk)}), size);
     bytes_in_flight += size;
   };
-  // Adds what the terminal holds now to `held`, up to an event's worth.
-  auto read_held = [&] {
-    const std::size_t event_bytes = window().event_bytes;
-    while (!ended && held.size() < event_bytes) {
-      TerminalRead got = link->terminal.read_some(buffer, std::min(sizeof buffer, event_bytes - held.size()));
-      ended = got.status == TerminalRead::Status::ended;
-      if (got.status != TerminalRead::Status::data) break;
-      held.append(buffer, got.size);
-    }
+  auto full = [&] {
+    const bool typing = std::chrono::steady_clock::now() - link->last_input.load() < typing_lasts;
+    return in_flight.size() >= max_events_in_flight ||
+           bytes_in_flight >= (typing ? typing_bytes_in_flight : flood_bytes_in_flight);
   };
-  // Until the page has taken enough for more to be sent, reading while there is room in `held`; false once
-  // the session is closed.
-  auto wait_for_room = [&] {
-    for (OutputWindow now = window(); bytes_in_flight >= now.bytes_in_flight && !link->closed; now = window()) {
-      const std::uint64_t oldest = in_flight.front().first;
-      if (held.size() < now.event_bytes && !ended) {
-        if (!app.events.wait_delivered(oldest, room_check_interval)) {
-          read_held();
-          continue;
-        }
-      } else if (!app.events.wait_delivered(oldest, link->stop.get_token())) {
-        return false;
-      }
+  while (!link->closed) {
+    while (full() && app.events.wait_delivered(in_flight.front().first, link->stop.get_token())) {
       bytes_in_flight -= in_flight.front().second;
       in_flight.pop_front();
     }
-    return !link->closed;
-  };
-  while (wait_for_room()) {
-    if (held.empty() && !ended) {
-      TerminalReadiness ready = link->terminal.wait(link->has_pending_input());
-      if (ready.failed) break;
-      if (ready.input) link->drain_pending_input();
-      if (!ready.output || link->closed) continue;
-      read_held();
+    if (link->closed) break;
+    TerminalReadiness ready = link->terminal.wait(link->has_pending_input());
+    if (ready.failed) break;
+    if (ready.input) link->drain_pending_input();
+    if (!ready.output || link->closed) continue;
+    std::size_t size = 0;
+    TerminalRead got{TerminalRead::Status::data};
+    while (size < sizeof buffer && got.status == TerminalRead::Status::data) {
+      got = link->terminal.read_some(buffer + size, sizeof buffer - size);
+      if (got.status == TerminalRead::Status::data) size += got.size;
     }
-    send(decoder.decode(held));
-    held.clear();
-    if (ended) break;
+    send(decoder.decode(std::string_view(buffer, size)));
+    if (got.status == TerminalRead::Status::ended) break;
   }
   send(decoder.finish());
   {

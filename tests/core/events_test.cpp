@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -43,11 +42,9 @@ TEST(EventHub, AnEventStillHeldByThePageHoldsBackNoLaterOne) {
     });
     while (!later_seen) std::this_thread::yield();
     EXPECT_FALSE(held_seen);
-    EXPECT_FALSE(hub.wait_delivered(held, std::chrono::milliseconds(20))) << "a timed wait ends undelivered";
     hub.delivered(held);
     waiter.join();
     EXPECT_TRUE(held_seen);
-    EXPECT_TRUE(hub.wait_delivered(held, std::chrono::milliseconds(20)));
   }
   g_main_context_unref(context);
 }

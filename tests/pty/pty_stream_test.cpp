@@ -69,11 +69,10 @@ TEST(PtyStream, StopsReadingWhileThePageTakesNoEventsAndLosesNothing) {
   EXPECT_EQ(output.find_first_not_of('x'), std::string::npos);
 }
 TEST(PtyStream, KeepsAFloodWholeAndInOrderWhileThePageHoldsItAndKeysComeIn) {
-  // Two parts of about 1 MB each, more than the reader sends and holds while the page takes nothing; the
-  // second starts at a key.
+  // Two parts of about 1 MB each, more than may wait for the page; the second starts at a key.
   PtyHost pty;
   ASSERT_EQ(pty.start_script(1, "stty -echo; seq 1 150000; read a; seq 150001 300000; echo end"), "");
-  // Holds the main loop, so no event reaches the page and the reader holds what it reads meanwhile.
+  // Holds the main loop, so no event reaches the page and the reader fills its window.
   auto hold_the_page = [&] {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
