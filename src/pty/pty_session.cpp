@@ -1,7 +1,6 @@
 #include "pty/pty_session.hpp"
 
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <mutex>
 #include <stop_token>
@@ -19,14 +18,9 @@ namespace {
 // One event carries what the terminal holds when it is read, up to this: each event costs the page a fixed
 // amount on top of its bytes, and a flood fills the terminal while the window is full.
 constexpr std::size_t max_event_bytes = 32 * 1024;
-// Output of one session sent but not yet taken by the page. Past either bound the reader stops reading and
-// the shell waits on its full terminal, so unconsumed output stays bounded and nothing is dropped. Each frame
-// the widget draws in a flood holds about what the bytes let through; a key's echo waits behind them, so
-// while someone types into the session fewer may wait.
-constexpr std::size_t max_events_in_flight = 16;
-constexpr std::size_t flood_bytes_in_flight = 512 * 1024;
-constexpr std::size_t typing_bytes_in_flight = 128 * 1024;
-constexpr std::chrono::milliseconds typing_lasts{1000};
+// Output events of one session sent but not yet taken by the page; past this the reader stops reading and
+// the shell waits on its full terminal, so unconsumed output stays bounded and nothing is dropped.
+constexpr std::size_t max_events_in_flight = 8;
 }  // namespace
 
 // What the session map's entry and the reader thread share. The terminal is released with the last of
@@ -59,7 +53,6 @@ struct SessionLink {
   PseudoTerminal terminal;
   PtyState& state;
   std::atomic<bool> closed{false};
-  std::atomic<std::chrono::steady_clock::time_point> last_input{};
   // Asked to stop when the session is closed, so a reader waiting for the page lets go at once.
   std::stop_source stop;
   std::mutex input_mutex;
@@ -71,25 +64,14 @@ namespace {
 // then removes the session and sends "pty-exit".
 void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, std::uint32_t id) {
   Utf8StreamDecoder decoder;
-  std::deque<std::pair<std::uint64_t, std::size_t>> in_flight;  // sequence number, bytes
-  std::size_t bytes_in_flight = 0;
+  std::deque<std::uint64_t> in_flight;
   char buffer[max_event_bytes];
   auto send = [&](std::string chunk) {
-    if (chunk.empty()) return;
-    const std::size_t size = chunk.size();
-    in_flight.emplace_back(app.events.emit(kPtyOutputEvent, PtyOutput{id, std::move(chunk)}), size);
-    bytes_in_flight += size;
-  };
-  auto full = [&] {
-    const bool typing = std::chrono::steady_clock::now() - link->last_input.load() < typing_lasts;
-    return in_flight.size() >= max_events_in_flight ||
-           bytes_in_flight >= (typing ? typing_bytes_in_flight : flood_bytes_in_flight);
+    if (!chunk.empty()) in_flight.push_back(app.events.emit(kPtyOutputEvent, PtyOutput{id, std::move(chunk)}));
   };
   while (!link->closed) {
-    while (full() && app.events.wait_delivered(in_flight.front().first, link->stop.get_token())) {
-      bytes_in_flight -= in_flight.front().second;
+    while (in_flight.size() >= max_events_in_flight && app.events.wait_delivered(in_flight.front(), link->stop.get_token()))
       in_flight.pop_front();
-    }
     if (link->closed) break;
     TerminalReadiness ready = link->terminal.wait(link->has_pending_input());
     if (ready.failed) break;
@@ -125,7 +107,6 @@ PtySession::~PtySession() {
 }
 
 Outcome<void> PtySession::write(std::string_view data) {
-  link_->last_input = std::chrono::steady_clock::now();
   std::lock_guard lock(link_->input_mutex);
   // Checked before any byte is written, so a refused write leaves nothing half sent.
   if (link_->pending_input.size() + data.size() > max_pending_input)

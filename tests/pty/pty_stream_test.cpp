@@ -68,31 +68,5 @@ TEST(PtyStream, StopsReadingWhileThePageTakesNoEventsAndLosesNothing) {
   EXPECT_EQ(output.size(), total);
   EXPECT_EQ(output.find_first_not_of('x'), std::string::npos);
 }
-TEST(PtyStream, KeepsAFloodWholeAndInOrderWhileThePageHoldsItAndKeysComeIn) {
-  // Two parts of about 1 MB each, more than may wait for the page; the second starts at a key.
-  PtyHost pty;
-  ASSERT_EQ(pty.start_script(1, "stty -echo; seq 1 150000; read a; seq 150001 300000; echo end"), "");
-  // Holds the main loop, so no event reaches the page and the reader fills its window.
-  auto hold_the_page = [&] {
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    pty.host().app().main_queue.post([released] { released.wait(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    release.set_value();
-  };
-  hold_the_page();
-  // A key while the first part is still on its way: the output's window shrinks with part of it sent.
-  EXPECT_EQ(pty.write(1, "k").value, nullptr);
-  ASSERT_TRUE(pty.wait_for_output(1, "\n150000\r\n"));
-  EXPECT_EQ(pty.write(1, "\n").value, nullptr);
-  hold_the_page();
-  ASSERT_TRUE(pty.wait_for_exit(1, std::chrono::seconds(60)));
-  std::string expected;
-  for (int n = 1; n <= 300000; ++n) expected += std::to_string(n) + "\r\n";
-  expected += "end\r\n";
-  const std::string output = pty.output(1);
-  EXPECT_EQ(output.size(), expected.size());
-  EXPECT_TRUE(output == expected) << "output lost or reordered";
-}
 }  // namespace
 }  // namespace qv

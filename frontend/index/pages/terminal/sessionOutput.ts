@@ -1,5 +1,5 @@
 // What a session does with "pty-output". A chunk counts as taken only once the widget has processed it,
-// so the back end's limit on output in flight reaches the widget. Output heard before the session id is
+// so the back end's limit on events in flight reaches the widget. Output heard before the session id is
 // known is held, in order, and not taken; once the id arrives the session's own chunks are shown and the
 // rest dropped. A widget that processes nothing for STALL_MS while chunks wait has stopped: what it holds
 // counts as taken, so the back end's output goes on, and `onStalled` is told.
