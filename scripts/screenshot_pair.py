@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Two screenshots of scripts/window-screenshot.sh side by side in one PNG, and how many of their pixels differ.
 
-Usage: scripts/screenshot_pair.py BEFORE.png AFTER.png OUT.png [LEFT,TOP,RIGHT,BOTTOM ...]
-Prints the share of pixels that differ, by how much at most, and the box around them; each box given is left out
+Usage: scripts/screenshot_pair.py [--size WIDTHxHEIGHT] BEFORE.png AFTER.png OUT.png [LEFT,TOP,RIGHT,BOTTOM ...]
+With --size, both are cut to that size at their top left corner first (the window on the virtual screen). Prints the share of pixels that differ, by how much at most, and the box around them; each box given is left out
 of a second count (parts of the picture that move, such as the background art). Reads the 8-bit RGB PNGs that
 scripts/xwd_to_png.py writes (standard library only).
 """
@@ -55,12 +55,20 @@ def write_png(path, width, height, rows):
 
 
 def main():
-    before, after, out = sys.argv[1:4]
-    left_out = [tuple(int(n) for n in box.split(',')) for box in sys.argv[4:]]
+    args = sys.argv[1:]
+    size = None
+    if args[0] == '--size':
+        size = tuple(int(n) for n in args[1].split('x'))
+        args = args[2:]
+    before, after, out = args[:3]
+    left_out = [tuple(int(n) for n in box.split(',')) for box in args[3:]]
     width, height, a = read_png(before)
     other_width, other_height, b = read_png(after)
     if (width, height) != (other_width, other_height):
         sys.exit('the two screenshots differ in size')
+    if size:
+        width, height = min(width, size[0]), min(height, size[1])
+        a, b = ([row[:width * 3] for row in rows[:height]] for rows in (a, b))
     gap = 16
     white = b'\xff' * (gap * 3)
     write_png(out, width * 2 + gap, height, [a[y] + white + b[y] for y in range(height)])
