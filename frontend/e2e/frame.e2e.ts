@@ -71,7 +71,7 @@ describe('the start page', () => {
 describe('the background art', () => {
   test('its globe and stars move while the window has the focus and hold still while it is in the background or its window program says it is not active', async () => {
     const { page } = await open(SHELL);
-    await page.locator('.bg-globe').waitFor();
+    await page.locator('.bg-globe').first().waitFor();
     const drawn = () =>
       page.evaluate(() =>
         JSON.stringify([...document.querySelectorAll('.bg-globe, .bg-star')].map((art) => [getComputedStyle(art).transform, getComputedStyle(art).opacity])),
@@ -100,25 +100,40 @@ describe('the background art', () => {
     await moves();
   });
 
-  test('is clipped away beneath the page panel, inside its border, and the hole follows the panel when the window is resized', async () => {
+  test('is clipped away beneath the page panel, inside its border, the globe drawn in the bands around it, and the hole follows the panel when the window is resized', async () => {
     const { page } = await open(SHELL);
     await page.locator('.tab-content').waitFor();
     // The clip's corners in pixels beside the panel's inner box rounded inwards (its border is 1 pixel).
     const measured = () =>
       page.evaluate(() => {
         const panel = document.querySelector('.tab-content')!.getBoundingClientRect();
-        const clip = getComputedStyle(document.querySelector('.bg-art')!).clipPath;
+        const art = document.querySelector('.bg-art')!;
+        const clip = getComputedStyle(art).clipPath;
+        const box = (element: Element) => {
+          const { left, top, right, bottom } = element.getBoundingClientRect();
+          return [left, top, right, bottom].map(Math.round);
+        };
         return {
           hole: [...clip.matchAll(/(-?[\d.]+)px/g)].map((match) => Number(match[1])).filter((n) => n > 0),
           panel: [Math.ceil(panel.left + 1), Math.ceil(panel.top + 1), Math.floor(panel.right - 1), Math.floor(panel.bottom - 1)],
+          size: [art.clientWidth, art.clientHeight],
+          bands: [...document.querySelectorAll('.bg-globe-band')].map(box),
+          // Every copy of the globe lies where the others do.
+          globes: new Set([...document.querySelectorAll('.bg-globe')].map((globe) => box(globe).join())).size,
         };
       });
     const holeMatchesPanel = async () => {
       await expect
         .poll(async () => {
-          const { hole, panel } = await measured();
+          const { hole, panel, size, bands, globes } = await measured();
           const [left, top, right, bottom] = panel;
-          return JSON.stringify(hole) === JSON.stringify([top, left, top, left, bottom, right, bottom, right, top, top]);
+          const [width, height] = size;
+          const around = [[0, 0, width, top], [0, bottom, width, height], [0, top, left, bottom], [right, top, width, bottom]];
+          return (
+            JSON.stringify(hole) === JSON.stringify([top, left, top, left, bottom, right, bottom, right, top, top]) &&
+            JSON.stringify(bands) === JSON.stringify(around) &&
+            globes === 1
+          );
         }, POLL)
         .toBe(true);
     };

@@ -50,6 +50,32 @@ describe('a shell', () => {
     await promptShown(opened.page);
   });
 
+  test('the focused cursor is a line in the cursor colour over its cell, without the cell shadow, and only that line goes in the blink off half', async () => {
+    opened = await openTerminal(browser);
+    const { page } = opened;
+    await promptShown(page);
+    await focusShell(page);
+    await page.locator('.terminal-frame:not([hidden]) .xterm-cursor-bar').waitFor(POLL);
+    // Both halves read in one script, so the blink cannot flip between them.
+    const halves = await page.evaluate(() => {
+      const surface = document.querySelector('.terminal-frame:not([hidden]) .terminal-surface')!;
+      const cursor = surface.querySelector('.xterm-cursor-bar')!;
+      const read = () => {
+        const line = getComputedStyle(cursor, '::after');
+        return { shadow: getComputedStyle(cursor).boxShadow, line: [line.visibility, line.width, line.backgroundColor, line.left] };
+      };
+      const blinking = surface.classList.contains('term-cursor-hidden');
+      surface.classList.remove('term-cursor-hidden');
+      const on = read();
+      surface.classList.add('term-cursor-hidden');
+      const off = read();
+      surface.classList.toggle('term-cursor-hidden', blinking);
+      return { on, off };
+    });
+    expect(halves.on).toEqual({ shadow: 'none', line: ['visible', '1px', 'rgb(255, 255, 255)', '0px'] });
+    expect(halves.off).toEqual({ shadow: 'none', line: ['hidden', '1px', 'rgb(255, 255, 255)', '0px'] });
+  });
+
   test('typed commands run; fast typing and a 1 MB paste arrive whole and in order', async () => {
     opened = await openTerminal(browser);
     const { page, workspace } = opened;

@@ -20,9 +20,9 @@ describe('art motion', () => {
   test('draws a few times a second while running; paused it sets no timer and goes on where it stopped', () => {
     vi.useFakeTimers();
     let clock = 0;
-    const globe = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+    const [globe, copy] = [0, 1].map(() => document.createElementNS('http://www.w3.org/2000/svg', 'svg'));
     const stars = STAR_TWINKLES.map(() => document.createElementNS('http://www.w3.org/2000/svg', 'svg'));
-    const motion = startArtMotion(globe, stars, () => clock);
+    const motion = startArtMotion([globe, copy], stars, () => clock);
     expect(globe.style.transform).toBe('rotate(0deg)');
     expect(stars[0].style.opacity).toBe('0.25');
     expect(vi.getTimerCount()).toBe(0);
@@ -31,6 +31,7 @@ describe('art motion', () => {
     clock = 22_500;
     vi.advanceTimersByTime(BEAT_MS);
     expect(globe.style.transform).toBe('rotate(90deg)');
+    expect(copy.style.transform).toBe('rotate(90deg)');
     const drawnStar = stars[2].style.cssText;
 
     motion.run(false);

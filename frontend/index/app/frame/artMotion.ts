@@ -1,7 +1,7 @@
 import { onBeat } from '../../shared/drawingBeat';
 
 // The background art's motion, drawn at the page's drawing beat instead of on every frame (in software
-// rendering each frame costs a repaint of what changed). The globe turns once in 90 s in whole degrees, a step
+// rendering each frame costs a repaint of what changed). The globe (all its copies) turns once in 90 s in whole degrees, a step
 // at each update; each star twinkles (opacity and scale) over its own period once its delay has passed. The
 // art's clock stands still while paused, so it goes on where it stopped.
 const GLOBE_TURN_MS = 90_000;
@@ -40,7 +40,7 @@ export function twinkle(ms: number, star: { periodMs: number; delayMs: number })
 
 export type ArtMotion = { run: (running: boolean) => void; stop: () => void };
 
-export function startArtMotion(globe: SVGElement, stars: SVGElement[], now = () => performance.now()): ArtMotion {
+export function startArtMotion(globes: SVGElement[], stars: SVGElement[], now = () => performance.now()): ArtMotion {
   let artMs = 0;
   let since = 0;
   let stopBeat: (() => void) | undefined;
@@ -48,7 +48,7 @@ export function startArtMotion(globe: SVGElement, stars: SVGElement[], now = () 
   const draw = () => {
     const ms = stopBeat === undefined ? artMs : artMs + now() - since;
     const degrees = globeDegrees(ms);
-    if (degrees !== shownDegrees) globe.style.transform = `rotate(${degrees}deg)`;
+    if (degrees !== shownDegrees) globes.forEach((globe) => (globe.style.transform = `rotate(${degrees}deg)`));
     shownDegrees = degrees;
     stars.forEach((star, i) => {
       const { opacity, scale } = twinkle(ms, STAR_TWINKLES[i]);
