@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace qv::test {
@@ -22,7 +22,10 @@ std::string memory_temp_parent() { return std::filesystem::is_directory("/dev/sh
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  // Whole buffers at a time: a character at a time costs seconds per MiB in an unoptimised sanitizer build.
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return std::move(contents).str();
 }
 
 void write_file(const std::filesystem::path& path, const std::string& contents) {
