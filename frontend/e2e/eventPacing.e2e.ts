@@ -5,7 +5,7 @@ import { randomBytes } from 'node:crypto';
 import http from 'node:http';
 import type { Duplex } from 'node:stream';
 import { mkdtempSync, rmSync } from 'node:fs';
-import { afterAll, beforeAll, expect, test } from 'vitest';
+import { afterAll, afterEach, beforeAll, expect, test } from 'vitest';
 import { EVENT_STREAM } from '../index/shared/protocol';
 import { appVersion, startHost, type Host } from './harness';
 
@@ -20,6 +20,18 @@ afterAll(async () => {
   await host?.stop();
   rmSync(workspace, { recursive: true, force: true });
 });
+
+// What a test opened (streams, report sockets, sessions), closed after it, also when it failed: a paced stream
+// left open would hold back the output of every later test.
+const toClose: Array<() => unknown> = [];
+afterEach(async () => {
+  for (const close of toClose.splice(0).reverse()) await close();
+});
+async function spawnSession(): Promise<number> {
+  const id = await host.invoke<number>('pty_spawn');
+  toClose.push(() => host.invoke('pty_close', { id }).catch(() => {}));
+  return id;
+}
 
 // Opens the stream and collects the sequence numbers of one session's output events, and of every session's.
 function openStream(query: string, session: () => number | null) {
@@ -48,7 +60,9 @@ function openStream(query: string, session: () => number | null) {
       resolve();
     });
   });
-  return { seqs, bySession, opened, close: () => request.destroy() };
+  const close = () => request.destroy();
+  toClose.push(close);
+  return { seqs, bySession, opened, close };
 }
 
 // A bare WebSocket client (this Node has none): the handshake, then masked text frames.
@@ -66,7 +80,8 @@ function openReports(
         ...(origin ? { Origin: origin } : {}),
       },
     });
-    request.on('upgrade', (_response, socket: Duplex) =>
+    request.on('upgrade', (_response, socket: Duplex) => {
+      toClose.push(() => socket.destroy());
       resolve({
         send: (text) => {
           const payload = Buffer.from(text);
@@ -79,8 +94,8 @@ function openReports(
           socket.write(Buffer.concat([Buffer.from([0x81]), length, mask, masked]));
         },
         close: () => socket.destroy(),
-      }),
-    );
+      });
+    });
     request.on('response', (response) => reject(new Error(`no upgrade: ${response.statusCode}`)));
     request.on('error', reject);
   });
@@ -93,7 +108,7 @@ async function heldFlood(client: string) {
   let id: number | null = null;
   const stream = openStream(`&client=${client}&paced=pty-output`, () => id);
   await stream.opened;
-  id = await host.invoke<number>('pty_spawn');
+  id = await spawnSession();
   await host.invoke('pty_write', { id, data: 'yes pacing-line-of-output\r' });
   await pause(1500);
   const held = stream.seqs.length;
@@ -120,15 +135,12 @@ test('a reporting client holds a flood at 16 untaken events until it reports the
   stream.close();
   for (let waited = 0; waited < 8000 && free.seqs.length <= 100; waited += 250) await pause(250);
   expect(free.seqs.length).toBeGreaterThan(100);
-  free.close();
-  reports.close();
-  await host.invoke('pty_close', { id });
 });
 
 test("one session's untaken output holds back no other session's events", async () => {
-  const { id, stream, held } = await heldFlood('c4');
+  const { stream, held } = await heldFlood('c4');
   const reports = await openReports(keyed('c4'));
-  const other = await host.invoke<number>('pty_spawn');
+  const other = await spawnSession();
   await host.invoke('pty_write', { id: other, data: 'yes other-session-line\r' });
   // The other session's events are reported taken as they come; the first one's never.
   const others = () => stream.bySession.get(other) ?? [];
@@ -138,9 +150,6 @@ test("one session's untaken output holds back no other session's events", async 
   }
   expect(others().length).toBeGreaterThan(200);
   expect(stream.seqs.length).toBe(held);
-  for (const open of [reports, stream]) open.close();
-  await host.invoke('pty_close', { id });
-  await host.invoke('pty_close', { id: other });
 });
 
 test("a reports socket needs the key and the host's own origin; messages that are not arrays of seqs release nothing", async () => {
@@ -149,7 +158,7 @@ test("a reports socket needs the key and the host's own origin; messages that ar
   await expect(openReports(keyed('c2'), 'http://example.com')).rejects.toThrow();
   (await openReports(keyed('c2'), host.url)).close();
 
-  const { id, stream, held } = await heldFlood('c2');
+  const { stream, held } = await heldFlood('c2');
   const reports = await openReports(keyed('c2'));
   for (const message of ['nope', '{"seqs": [1]}', '[]', JSON.stringify(stream.seqs.map(String))]) reports.send(message);
   // Another client's report releases nothing of this one's.
@@ -160,6 +169,4 @@ test("a reports socket needs the key and the host's own origin; messages that ar
   reports.send(JSON.stringify(stream.seqs));
   await pause(1000);
   expect(stream.seqs.length).toBeGreaterThan(held);
-  for (const open of [reports, stranger, stream]) open.close();
-  await host.invoke('pty_close', { id });
 });
