@@ -10,6 +10,8 @@ import struct
 import sys
 import zlib
 
+from xwd_to_png import write_png
+
 
 def read_png(path):
     data = open(path, 'rb').read()
@@ -43,15 +45,6 @@ def read_png(path):
         rows.append(bytes(line))
         previous = line
     return width, height, rows
-
-
-def write_png(path, width, height, rows):
-    def chunk(kind, body):
-        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
-    raw = b''.join(b'\0' + row for row in rows)
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
-                + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
 def main():

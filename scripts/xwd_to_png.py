@@ -14,24 +14,27 @@ def main(source: str, target: str) -> None:
     if bits_per_pixel != 32:
         sys.exit(f'unsupported depth {bits_per_pixel}')
     pixels = data[header_size + ncolors * 12:]
-    rows = bytearray()
+    rows = []
     for y in range(height):
         line = pixels[y * bytes_per_line:y * bytes_per_line + width * 4]
-        rows.append(0)
+        rgb = bytearray(width * 3)
         if byte_order == 0:  # B G R x
-            rgb = bytearray(width * 3)
             rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
         else:  # x R G B
-            rgb = bytearray(width * 3)
             rgb[0::3], rgb[1::3], rgb[2::3] = line[1::4], line[2::4], line[3::4]
-        rows += rgb
+        rows.append(bytes(rgb))
+    write_png(target, width, height, rows)
 
+
+def write_png(path: str, width: int, height: int, rows: list) -> None:
+    """Writes rows of 8-bit RGB pixels (bytes, three a pixel) as a PNG."""
     def chunk(kind: bytes, body: bytes) -> bytes:
         return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
 
+    raw = b''.join(b'\0' + row for row in rows)
     png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
-    png += chunk(b'IDAT', zlib.compress(bytes(rows), 6)) + chunk(b'IEND', b'')
-    open(target, 'wb').write(png)
+    png += chunk(b'IDAT', zlib.compress(raw, 6)) + chunk(b'IEND', b'')
+    open(path, 'wb').write(png)
 
 
 if __name__ == '__main__':
