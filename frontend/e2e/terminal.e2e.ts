@@ -1,34 +1,27 @@
-// The Terminal tab with real shells behind the test host.
+// The Terminal tab with real shells behind the test host: the first visit, typing, sizes, selections, the
+// tab strip and the Claude Code help.
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, afterEach, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import type { Terminal as Widget } from '@xterm/xterm';
-import { launchBrowser } from './harness';
-import { focusShell, isPageError, openTerminal, POLL, PROMPT, screenText, typeLine, waitForScreen, type Opened } from './terminalHarness';
+import { describe, expect, test } from 'vitest';
+import {
+  focusShell,
+  openTerminal,
+  POLL,
+  promptShown,
+  screenText,
+  tabLabels,
+  terminalBed,
+  typeLine,
+  waitForScreen,
+} from './terminalHarness';
 
-let browser: Browser;
-let opened: Opened | undefined;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await opened?.close();
-  opened = undefined;
-});
-
-const tabLabels = (page: Page) => page.locator('.term-tab-label').allTextContents();
-const promptShown = (page: Page) => waitForScreen(page, new RegExp(`${PROMPT.trimEnd().replace('$', '\\$')}$`, 'm'));
+const bed = terminalBed();
 
 describe('first visit', () => {
   test('the warning, then "Got it" saves the flag on disk and starts a shell', async () => {
-    opened = await openTerminal(browser, { terminalNoticeSeen: false });
-    const { page, host } = opened;
+    bed.opened = await openTerminal(bed.browser, { terminalNoticeSeen: false });
+    const { page, host } = bed.opened;
     await page.getByText('Heads up — this is a real terminal').waitFor(POLL);
     expect(await page.locator('.terminal-frame').count()).toBe(0);
     await page.getByRole('button', { name: 'Got it' }).click();
@@ -40,19 +33,19 @@ describe('first visit', () => {
 
 describe('a shell', () => {
   test('its prompt appears without a key pressed, with the pty_spawn answer held back', async () => {
-    opened = await openTerminal(browser, {}, (page) =>
+    bed.opened = await openTerminal(bed.browser, {}, (page) =>
       page.route('**/ipc/pty_spawn', async (route) => {
         const answer = await route.fetch();
         await new Promise((r) => setTimeout(r, 1500));
         await route.fulfill({ response: answer });
       }),
     );
-    await promptShown(opened.page);
+    await promptShown(bed.opened.page);
   });
 
   test('the focused cursor is a line in the cursor colour over its cell, without the cell shadow, and only that line goes in the blink off half', async () => {
-    opened = await openTerminal(browser);
-    const { page } = opened;
+    bed.opened = await openTerminal(bed.browser);
+    const { page } = bed.opened;
     await promptShown(page);
     await focusShell(page);
     await page.locator('.terminal-frame:not([hidden]) .xterm-cursor-bar').waitFor(POLL);
@@ -77,8 +70,8 @@ describe('a shell', () => {
   });
 
   test('typed commands run; fast typing and a 1 MB paste arrive whole and in order', async () => {
-    opened = await openTerminal(browser);
-    const { page, workspace } = opened;
+    bed.opened = await openTerminal(bed.browser);
+    const { page, workspace } = bed.opened;
     await promptShown(page);
     const alphabet = 'abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ';
     await focusShell(page);
@@ -107,12 +100,12 @@ describe('a shell', () => {
 
   test('`stty size` equals the widget rows and columns, also after the window is resized', async () => {
     const sizes: Array<{ rows: number; cols: number }> = [];
-    opened = await openTerminal(browser, {}, async (page) => {
+    bed.opened = await openTerminal(bed.browser, {}, async (page) => {
       page.on('request', (request) => {
         if (request.url().endsWith('/ipc/pty_resize')) sizes.push(JSON.parse(request.postData()!));
       });
     });
-    const { page } = opened;
+    const { page } = bed.opened;
     await promptShown(page);
     for (const viewport of [null, { width: 1000, height: 640 }]) {
       if (viewport) {
@@ -129,8 +122,8 @@ describe('a shell', () => {
   });
 
   test('a selection dragged with the mouse is drawn, moves with the output and goes when cleared', async () => {
-    opened = await openTerminal(browser);
-    const { page } = opened;
+    bed.opened = await openTerminal(bed.browser);
+    const { page } = bed.opened;
     await promptShown(page);
     // The output goes on after the drag: a key pressed would clear the selection.
     await typeLine(page, 'seq 1 100; echo select-me-here; sleep 3; echo late-line-1; echo late-line-2');
@@ -153,8 +146,8 @@ describe('a shell', () => {
   });
 
   test('Ctrl+Shift+C copies the selection and sends nothing to the shell', async () => {
-    opened = await openTerminal(browser);
-    const { page } = opened;
+    bed.opened = await openTerminal(bed.browser);
+    const { page } = bed.opened;
     await promptShown(page);
     await typeLine(page, 'echo copy-this-word');
     await waitForScreen(page, /^copy-this-word$/m);
@@ -170,8 +163,8 @@ describe('a shell', () => {
   });
 
   test('a failure line names the missing workspace, and the tab stays', async () => {
-    opened = await openTerminal(browser);
-    const { page, workspace } = opened;
+    bed.opened = await openTerminal(bed.browser);
+    const { page, workspace } = bed.opened;
     await promptShown(page);
     rmSync(workspace, { recursive: true, force: true });
     await page.getByLabel('New shell').click();
@@ -180,88 +173,10 @@ describe('a shell', () => {
   });
 });
 
-// Shell 1 prints a tick every 50 ms; the ticks shown grow while it is the active tab.
-const lastTick = (screen: string) => Math.max(0, ...[...screen.matchAll(/tick-(\d+)/g)].map((m) => Number(m[1])));
-async function startTicking(page: Page) {
-  await promptShown(page);
-  await typeLine(page, 'for i in $(seq 1 100000); do echo tick-$i; sleep 0.05; done');
-  await waitForScreen(page, /tick-3/);
-}
-async function stillTicking(page: Page) {
-  await page.locator('.term-tab-label', { hasText: 'Shell 1' }).click();
-  const seen = lastTick(await waitForScreen(page, /tick-\d+/));
-  await expect.poll(async () => lastTick(await screenText(page)), POLL).toBeGreaterThan(seen + 5);
-}
-
-// Every widget the page makes, in the order made, caught as it sets its core (for a test to break one).
-const catchWidgets = (page: Page) =>
-  page.addInitScript(() => {
-    const made: unknown[] = [];
-    (window as unknown as { widgets: unknown[] }).widgets = made;
-    Object.defineProperty(Object.prototype, '_core', {
-      configurable: true,
-      set(value) {
-        if ('parser' in this && 'unicode' in this) made.push(this);
-        Object.defineProperty(this, '_core', { value, writable: true, configurable: true });
-      },
-    });
-  });
-
-describe('queries and faults', () => {
-  test('the queries the widget answers do not stop the shell, and the shell opened before goes on drawing', async () => {
-    opened = await openTerminal(browser);
-    const { page, workspace } = opened;
-    await startTicking(page);
-    await page.getByLabel('New shell').click();
-    await promptShown(page);
-    await typeLine(page, "stty -echo -icanon; printf '\\e[?12$p\\e[4$p\\e[c\\e[>c\\e[6n\\e[>0q'; timeout 2 cat -v > answers.txt; stty sane; echo aft''er");
-    await waitForScreen(page, /^after$/m);
-    // cat -v shows ESC as ^[; the widget has no answer to XTVERSION (the last query).
-    const answers = readFileSync(join(workspace, 'answers.txt'), 'utf8');
-    for (const answer of [/\^\[\[\?12;[12]\$y/, /\^\[\[4;2\$y/, /\^\[\[\?1;2c/, /\^\[\[>0;\d+;0c/, /\^\[\[\d+;\d+R/])
-      expect(answers).toMatch(answer);
-    await stillTicking(page);
-  }, 120_000);
-
-  test('a widget that throws on a chunk says so and draws on; one that stops is started again; the others draw on', async () => {
-    opened = await openTerminal(browser, {}, catchWidgets);
-    const { page } = opened;
-    await startTicking(page);
-    await page.getByLabel('New shell').click();
-    await promptShown(page);
-    await page.evaluate(() => {
-      const [, second] = (window as unknown as { widgets: Widget[] }).widgets;
-      second.parser.registerCsiHandler({ final: 'x' }, () => {
-        throw new Error('widget fault made by the test');
-      });
-      // A handler whose promise never settles stops the widget's write queue.
-      second.parser.registerCsiHandler({ final: 'y', intermediates: ' ' }, () => new Promise<boolean>(() => {}));
-    });
-    await typeLine(page, "printf 'one\\e[1xtwo\\n'");
-    await waitForScreen(page, /could not show/);
-    await typeLine(page, "echo thr''ee");
-    const screen = await waitForScreen(page, /^three$/m);
-    expect(screen).toContain('[the terminal could not show some of the output: Error: widget fault made by the test]');
-    await stillTicking(page);
-
-    await page.locator('.term-tab-label', { hasText: 'Shell 2' }).click();
-    await typeLine(page, "printf '\\e[1 y'; echo fo''ur");
-    await waitForScreen(page, /the terminal stopped drawing and was started again; the shell still runs/, 60_000);
-    await typeLine(page, 'echo fi""ve');
-    await waitForScreen(page, /^five$/m);
-    await stillTicking(page);
-
-    // Its end still closes its tab.
-    await page.locator('.term-tab-label', { hasText: 'Shell 2' }).click();
-    await typeLine(page, 'exit');
-    await expect.poll(() => tabLabels(page), POLL).toEqual(['Shell 1']);
-  }, 120_000);
-});
-
 describe('the tab strip', () => {
   test('five tabs at most, the close rules, and `exit` closing a tab; the last one returns as Shell 1', async () => {
-    opened = await openTerminal(browser);
-    const { page } = opened;
+    bed.opened = await openTerminal(bed.browser);
+    const { page } = bed.opened;
     await promptShown(page);
     expect(await page.locator('.term-tab-close').count()).toBe(0);
     for (let i = 0; i < 4; i++) await page.getByLabel('New shell').click();
@@ -289,8 +204,8 @@ describe('the tab strip', () => {
 
 describe('Claude Code', () => {
   test('the help: Copy, "Run in terminal", "Done" and the backdrop', async () => {
-    opened = await openTerminal(browser);
-    const { page } = opened;
+    bed.opened = await openTerminal(bed.browser);
+    const { page } = bed.opened;
     await promptShown(page);
     await page.getByText('How to get Claude Code').click();
     await page.getByRole('button', { name: 'Copy' }).click();
@@ -307,116 +222,10 @@ describe('Claude Code', () => {
   });
 
   test('"Try Claude Code" runs `claude` from the PATH the login profile set', async () => {
-    opened = await openTerminal(browser);
-    const { page } = opened;
+    bed.opened = await openTerminal(bed.browser);
+    const { page } = bed.opened;
     await promptShown(page);
     await page.getByText('Try Claude Code').click();
     await waitForScreen(page, /^fake claude running:$/m);
   });
-});
-
-describe('real programs', () => {
-  test('vttest draws its first screens', async () => {
-    // vttest draws for 24 rows: on fewer, its bottom lines scroll its top border away as it draws.
-    opened = await openTerminal(browser, {}, (p) => p.setViewportSize({ width: 1280, height: 1000 }));
-    const { page } = opened;
-    await promptShown(page);
-    await typeLine(page, 'stty size');
-    const [rows] = (await waitForScreen(page, /^(\d+) \d+$/m)).match(/^(\d+) \d+$/m)!.slice(1).map(Number);
-    expect(rows).toBeGreaterThanOrEqual(24);
-    await typeLine(page, 'vttest');
-    await waitForScreen(page, /Enter choice number/);
-    await typeLine(page, '1');
-    // The outer border of stars is drawn first, the inner one of pluses after it.
-    const border = await waitForScreen(page, /\+{20,}/);
-    expect(border).toMatch(/\*{20,}/);
-    await page.keyboard.press('Enter');
-    await waitForScreen(page, /E{20,}/);
-  });
-
-  test('vim shows a file, takes an edit, writes it and quits', async () => {
-    opened = await openTerminal(browser);
-    const { page, workspace } = opened;
-    writeFileSync(join(workspace, 'notes.txt'), 'written by the test\n');
-    await promptShown(page);
-    await typeLine(page, 'vim -u NONE -i NONE notes.txt');
-    await waitForScreen(page, /^written by the test/m);
-    await page.keyboard.type('Goadded in vim');
-    await page.keyboard.press('Escape');
-    await waitForScreen(page, /^added in vim/m);
-    await typeLine(page, ':wq');
-    await waitForScreen(page, /^qv\$ *$/m);
-    expect(readFileSync(join(workspace, 'notes.txt'), 'utf8')).toBe('written by the test\nadded in vim\n');
-  });
-
-  test('less in the alternate screen and back; a colour ls', async () => {
-    opened = await openTerminal(browser);
-    const { page, workspace } = opened;
-    await promptShown(page);
-    await typeLine(page, 'echo before-less');
-    await typeLine(page, 'seq 1000 1200 | less');
-    await waitForScreen(page, /^1000$/m);
-    expect(await screenText(page)).not.toContain('before-less');
-    await page.keyboard.press('q');
-    await waitForScreen(page, /before-less/);
-    void workspace;
-    await typeLine(page, 'mkdir -p coloured-dir && ls --color=always -d coloured-dir');
-    await waitForScreen(page, /^coloured-dir$/m);
-    const coloured = await page.evaluate(() =>
-      [...document.querySelectorAll('.terminal-frame:not([hidden]) .xterm-rows span')]
-        .filter((span) => span.textContent === 'coloured-dir')
-        .map((span) => span.className),
-    );
-    expect(coloured.some((name) => /xterm-fg-\d/.test(name))).toBe(true);
-  });
-});
-
-describe('floods', () => {
-  test('binary output leaves the widget usable', async () => {
-    opened = await openTerminal(browser);
-    const { page } = opened;
-    await promptShown(page);
-    await typeLine(page, 'head -c 1048576 /dev/urandom; echo; echo binary-done');
-    await waitForScreen(page, /^binary-done/m, 60_000);
-    await typeLine(page, 'reset; echo still-usable');
-    await waitForScreen(page, /^still-usable$/m);
-  }, 120_000);
-
-  test('50 MiB of output ends with the page responsive; Ctrl+C stops an endless flood within a second', async () => {
-    const errors: string[] = [];
-    opened = await openTerminal(browser, {}, async (page) => {
-      page.on('console', (m) => isPageError(m.type(), m.text()) && errors.push(m.text()));
-      page.on('pageerror', (e) => errors.push(e.message));
-    });
-    const { page, workspace } = opened;
-    await promptShown(page);
-    await typeLine(page, `yes 'flood line of text, one of many' | head -c 52428800 > big.txt; echo made`);
-    await waitForScreen(page, /^made$/m, 60_000);
-    expect(existsSync(join(workspace, 'big.txt'))).toBe(true);
-    await typeLine(page, 'cat big.txt; echo FLOOD-END');
-    const probe = async () => {
-      const start = Date.now();
-      await page.evaluate(() => 1);
-      return Date.now() - start;
-    };
-    const delays: number[] = [];
-    const ended = waitForScreen(page, /^FLOOD-END$/m, 240_000);
-    let finished = false;
-    void ended.then(() => (finished = true), () => (finished = true));
-    while (!finished) {
-      delays.push(await probe());
-      await page.waitForTimeout(250);
-    }
-    await ended;
-    // The machine may be heavily shared: a frozen page would not answer at all until the flood ends.
-    expect(Math.max(...delays)).toBeLessThan(5000);
-
-    await typeLine(page, 'yes endless-flood');
-    await waitForScreen(page, /endless-flood/);
-    const pressed = Date.now();
-    await page.keyboard.press('Control+C');
-    await promptShown(page);
-    expect(Date.now() - pressed).toBeLessThan(1000);
-    expect(errors).toEqual([]);
-  }, 300_000);
 });

@@ -3,12 +3,31 @@
 import { chmodSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { appVersion, openPage, startHost, type Host } from './harness';
+import { afterAll, afterEach, beforeAll } from 'vitest';
+import { appVersion, launchBrowser, openPage, startHost, type Host } from './harness';
 
 export const PROMPT = 'qv$ ';
 export const POLL = { timeout: 15_000 };
 
 export type Opened = { host: Host; page: Page; workspace: string; close: () => Promise<void> };
+
+// What a file's terminal tests share: one browser; the terminal a test opens (`opened`) is closed after it.
+export type TerminalBed = { browser: Browser; opened?: Opened };
+
+export function terminalBed(): TerminalBed {
+  const bed: TerminalBed = { browser: undefined as unknown as Browser };
+  beforeAll(async () => {
+    bed.browser = await launchBrowser();
+  });
+  afterAll(async () => {
+    await bed.browser?.close();
+  });
+  afterEach(async () => {
+    await bed.opened?.close();
+    bed.opened = undefined;
+  });
+  return bed;
+}
 
 // Console errors of the page, less the blocked requests for the web fonts (every address but 127.0.0.1).
 export const isPageError = (type: string, text: string) =>
@@ -76,3 +95,7 @@ export async function typeLine(page: Page, line: string) {
   await page.keyboard.type(line);
   await page.keyboard.press('Enter');
 }
+
+export const tabLabels = (page: Page) => page.locator('.term-tab-label').allTextContents();
+export const promptShown = (page: Page) =>
+  waitForScreen(page, new RegExp(`${PROMPT.trimEnd().replace('$', '\\$')}$`, 'm'));

@@ -10,7 +10,6 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 60_000,
     fileParallelism: true,
-    // More than four pages at once starve each other's hosts on a busy machine.
-    maxWorkers: Math.min(4, availableParallelism()),
+    maxWorkers: availableParallelism(),
   },
 });
