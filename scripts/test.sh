@@ -135,16 +135,15 @@ fi
 # The test stages one after another: side by side, the processor-bound ones (the path races, the event floods,
 # the sanitizers' killed saves) starve each other past their limits, and the window's tests with them. The
 # browser suite beside the default tree's tests and the fuzz targets took longer than the three in turn. The
-# fuzz targets run for a fixed time beside the default tree's tests, which wait more than they compute.
-background "fuzz" fuzz_all
+# fuzz targets run for a fixed time each, so beside other work they would try fewer inputs.
 timed "C++ tests" ctest_tree build || status=1
-await "fuzz" || status=1
 # With leak checking: the one-time allocations of GLib, GIO, libsecret and curl stay reachable from their
 # globals, so no leak needs a suppression.
 ASAN_OPTIONS=detect_leaks=1 timed "C++ tests under ASan+UBSan" ctest_tree build-asan || status=1
 # Under TSan the flood tests are bound by the processor: one test per core.
 TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:second_deadlock_stack=1" timed "C++ tests under TSan" \
   ctest_tree build-tsan "$jobs" || status=1
+timed "fuzz" fuzz_all || status=1
 timed "browser tests" browser_tests || status=1
 children_cpu
 echo "== total: $SECONDS s, $REPLY s of processor time$([ "$status" -eq 0 ] || echo ", failed")"
