@@ -1,5 +1,5 @@
 // The test host's event stream for a client that reports the "pty-output" events it has taken (over a
-// WebSocket): the back end stops reading a session while 16 of its events are untaken; a client that
+// WebSocket): the back end stops sending a session's output while a mebibyte of it is untaken; a client that
 // reports nothing is served as the events are written.
 import { randomBytes } from 'node:crypto';
 import http from 'node:http';
@@ -33,9 +33,11 @@ async function spawnSession(): Promise<number> {
   return id;
 }
 
-// Opens the stream and collects the sequence numbers of one session's output events, and of every session's.
+// Opens the stream and collects the sequence numbers of one session's output events and their bytes, and the
+// sequence numbers of every session's.
 function openStream(query: string, session: () => number | null) {
   const seqs: number[] = [];
+  const bytes = new Map<number, number>();
   const bySession = new Map<number, number[]>();
   let request: http.ClientRequest;
   const opened = new Promise<void>((resolve) => {
@@ -51,10 +53,13 @@ function openStream(query: string, session: () => number | null) {
           const seq = Number(/^id: (\d+)$/m.exec(frame)?.[1]);
           const data = /^data: (.*)$/m.exec(frame)?.[1];
           if (!/^event: pty-output$/m.test(frame) || !data) continue;
-          const { id } = JSON.parse(data);
+          const { id, chunk } = JSON.parse(data);
           if (!bySession.has(id)) bySession.set(id, []);
           bySession.get(id)!.push(seq);
-          if (id === session()) seqs.push(seq);
+          if (id === session()) {
+            seqs.push(seq);
+            bytes.set(seq, Buffer.byteLength(chunk));
+          }
         }
       });
       resolve();
@@ -62,7 +67,8 @@ function openStream(query: string, session: () => number | null) {
   });
   const close = () => request.destroy();
   toClose.push(close);
-  return { seqs, bySession, opened, close };
+  const bytesOf = (of: number[] = seqs) => of.reduce((sum, seq) => sum + (bytes.get(seq) ?? 0), 0);
+  return { seqs, bySession, bytesOf, opened, close };
 }
 
 // A bare WebSocket client (this Node has none): the handshake, then masked text frames.
@@ -100,6 +106,9 @@ function openReports(
     request.on('error', reject);
   });
 }
+// The back end's bounds: untaken output past which it sends no more of a session, and one event.
+const WINDOW_BYTES = 1024 * 1024;
+const EVENT_BYTES = 256 * 1024;
 const keyed = (client: string) => `key=${encodeURIComponent(host.key)}&client=${client}`;
 const pause = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
@@ -116,17 +125,22 @@ async function heldFlood(client: string) {
   return { id, stream, held };
 }
 
-test('a reporting client holds a flood at 16 untaken events until it reports them', async () => {
+test('a reporting client holds a flood at a mebibyte of untaken output until it reports it', async () => {
   const { id, stream, held } = await heldFlood('c1');
-  expect(held).toBeLessThanOrEqual(16);
+  // The event that reached the bound is the last one sent.
+  const heldBytes = stream.bytesOf();
+  expect(heldBytes).toBeGreaterThanOrEqual(WINDOW_BYTES);
+  expect(heldBytes).toBeLessThan(WINDOW_BYTES + EVENT_BYTES);
   await pause(500);
   expect(stream.seqs.length).toBe(held);
 
   const reports = await openReports(keyed('c1'));
-  reports.send(JSON.stringify(stream.seqs.slice(0, 8)));
+  reports.send(JSON.stringify(stream.seqs));
   await pause(1000);
   expect(stream.seqs.length).toBeGreaterThan(held);
-  expect(stream.seqs.length).toBeLessThanOrEqual(held + 8);
+  const sentSince = stream.bytesOf(stream.seqs.slice(held));
+  expect(sentSince).toBeGreaterThanOrEqual(WINDOW_BYTES);
+  expect(sentSince).toBeLessThan(WINDOW_BYTES + EVENT_BYTES);
 
   // A client gone releases what it held, so the output flows on to the other listeners (the host notices
   // the close at its next ping, within a few seconds).

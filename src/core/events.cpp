@@ -61,4 +61,9 @@ bool EventHub::wait_delivered(std::uint64_t seq, std::stop_token stop) {
   std::unique_lock lock(mutex_);
   return progress_.wait(lock, stop, [&] { return !waiting_.count(seq); });
 }
+
+bool EventHub::wait_delivered_for(std::uint64_t seq, std::chrono::milliseconds limit, std::stop_token stop) {
+  std::unique_lock lock(mutex_);
+  return progress_.wait_for(lock, stop, limit, [&] { return !waiting_.count(seq); });
+}
 }  // namespace qv

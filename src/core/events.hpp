@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,8 @@ class EventHub {
   void wait_delivered(std::uint64_t seq);
   // The same, given up when `stop` is asked to stop; false then.
   bool wait_delivered(std::uint64_t seq, std::stop_token stop);
+  // The same, also given up after `limit`; false then.
+  bool wait_delivered_for(std::uint64_t seq, std::chrono::milliseconds limit, std::stop_token stop);
 
  private:
   MainQueue& queue_;

@@ -1,11 +1,14 @@
 #include "pty/pty_session.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <stop_token>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "core/app.hpp"
@@ -15,12 +18,15 @@
 
 namespace qv {
 namespace {
-// One event carries what the terminal holds when it is read, up to this: each event costs the page a fixed
-// amount on top of its bytes, and a flood fills the terminal while the window is full.
-constexpr std::size_t max_event_bytes = 32 * 1024;
-// Output events of one session sent but not yet taken by the page; past this the reader stops reading and
-// the shell waits on its full terminal, so unconsumed output stays bounded and nothing is dropped.
-constexpr std::size_t max_events_in_flight = 8;
+// One event carries what the reader has gathered, up to this: each event costs the page a fixed amount on top
+// of its bytes, and the terminal itself holds far less.
+constexpr std::size_t max_event_bytes = 256 * 1024;
+// Output of one session sent but not yet taken by the page. Past this the reader gathers at most one more
+// event's worth, then stops reading and the shell waits on its full terminal, so unconsumed output stays
+// bounded and nothing is dropped.
+constexpr std::size_t max_bytes_in_flight = 1024 * 1024;
+// How often the reader gathers output while the page holds the window full.
+constexpr std::chrono::milliseconds gather_interval{2};
 }  // namespace
 
 // What the session map's entry and the reader thread share. The terminal is released with the last of
@@ -60,32 +66,67 @@ struct SessionLink {
 };
 
 namespace {
-// The output reader: forwards what each wake finds as "pty-output" until the output ends or the session is closed,
-// then removes the session and sends "pty-exit".
+// The output reader: forwards what it gathers as "pty-output" until the output ends or the session is closed,
+// then removes the session and sends "pty-exit". While the page holds the window full it goes on gathering, so
+// a flood goes out in few large events.
 void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, std::uint32_t id) {
   Utf8StreamDecoder decoder;
-  std::deque<std::uint64_t> in_flight;
-  char buffer[max_event_bytes];
-  auto send = [&](std::string chunk) {
-    if (!chunk.empty()) in_flight.push_back(app.events.emit(kPtyOutputEvent, PtyOutput{id, std::move(chunk)}));
+  struct Sent {
+    std::uint64_t seq;
+    std::size_t bytes;
   };
-  while (!link->closed) {
-    while (in_flight.size() >= max_events_in_flight && app.events.wait_delivered(in_flight.front(), link->stop.get_token()))
-      in_flight.pop_front();
-    if (link->closed) break;
+  std::deque<Sent> in_flight;
+  std::size_t bytes_in_flight = 0;
+  std::string gathered;
+  std::vector<char> buffer(max_event_bytes);
+  bool ended = false;
+  auto send = [&](std::string chunk) {
+    if (chunk.empty()) return;
+    const std::size_t bytes = chunk.size();
+    in_flight.push_back({app.events.emit(kPtyOutputEvent, PtyOutput{id, std::move(chunk)}), bytes});
+    bytes_in_flight += bytes;
+  };
+  auto taken = [&] {
+    bytes_in_flight -= in_flight.front().bytes;
+    in_flight.pop_front();
+  };
+  // Reads what the terminal holds now, up to one event's worth gathered, and writes kept input it can take.
+  auto gather = [&] {
+    if (link->has_pending_input()) link->drain_pending_input();
+    const std::size_t room = max_event_bytes - std::min(gathered.size(), max_event_bytes);
+    std::size_t size = 0;
+    TerminalRead got{TerminalRead::Status::data};
+    while (size < room && got.status == TerminalRead::Status::data) {
+      got = link->terminal.read_some(buffer.data() + size, room - size);
+      if (got.status == TerminalRead::Status::data) size += got.size;
+    }
+    gathered += decoder.decode(std::string_view(buffer.data(), size));
+    ended = got.status == TerminalRead::Status::ended;
+  };
+  while (!link->closed && !ended) {
+    if (!gathered.empty() && bytes_in_flight < max_bytes_in_flight) {
+      send(std::exchange(gathered, {}));
+      continue;
+    }
+    if (bytes_in_flight >= max_bytes_in_flight) {
+      const std::stop_token stop = link->stop.get_token();
+      if (gathered.size() >= max_event_bytes) {
+        if (!app.events.wait_delivered(in_flight.front().seq, stop)) break;
+        taken();
+      } else if (app.events.wait_delivered_for(in_flight.front().seq, gather_interval, stop)) {
+        taken();
+      } else if (!stop.stop_requested()) {
+        gather();
+      }
+      continue;
+    }
     TerminalReadiness ready = link->terminal.wait(link->has_pending_input());
     if (ready.failed) break;
     if (ready.input) link->drain_pending_input();
     if (!ready.output || link->closed) continue;
-    std::size_t size = 0;
-    TerminalRead got{TerminalRead::Status::data};
-    while (size < sizeof buffer && got.status == TerminalRead::Status::data) {
-      got = link->terminal.read_some(buffer + size, sizeof buffer - size);
-      if (got.status == TerminalRead::Status::data) size += got.size;
-    }
-    send(decoder.decode(std::string_view(buffer, size)));
-    if (got.status == TerminalRead::Status::ended) break;
+    gather();
   }
+  send(std::move(gathered));
   send(decoder.finish());
   {
     std::lock_guard lock(state.sessions_mutex);

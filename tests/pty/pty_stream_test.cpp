@@ -67,6 +67,14 @@ TEST(PtyStream, StopsReadingWhileThePageTakesNoEventsAndLosesNothing) {
   std::string output = pty.output(1);
   EXPECT_EQ(output.size(), total);
   EXPECT_EQ(output.find_first_not_of('x'), std::string::npos);
+
+  // What the terminal held while the page took nothing went on being gathered, into events larger than the
+  // terminal holds at once, none past the bound of one event.
+  std::size_t largest = 0;
+  for (const auto& event : pty.host().events())
+    if (event.name == "pty-output") largest = std::max(largest, event.payload.at("chunk").get<std::string>().size());
+  EXPECT_GT(largest, std::size_t{128 * 1024});
+  EXPECT_LE(largest, std::size_t{256 * 1024});
 }
 }  // namespace
 }  // namespace qv
