@@ -1,6 +1,6 @@
 // The test host's event stream for a client that reports the "pty-output" events it has taken (over a
-// WebSocket): the back end stops sending a session's output while a mebibyte of it is untaken; a client that
-// reports nothing is served as the events are written.
+// WebSocket): the back end stops sending a session's output while 2 MiB of it are untaken (less while keys
+// come); a client that reports nothing is served as the events are written.
 import { randomBytes } from 'node:crypto';
 import http from 'node:http';
 import type { Duplex } from 'node:stream';
@@ -106,9 +106,10 @@ function openReports(
     request.on('error', reject);
   });
 }
-// The back end's bounds: untaken output past which it sends no more of a session, and one event.
-const WINDOW_BYTES = 1024 * 1024;
-const EVENT_BYTES = 256 * 1024;
+// The back end's bounds once no key has come for a moment: untaken output past which it sends no more of a
+// session, and one event.
+const WINDOW_BYTES = 2048 * 1024;
+const EVENT_BYTES = 512 * 1024;
 const keyed = (client: string) => `key=${encodeURIComponent(host.key)}&client=${client}`;
 const pause = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
@@ -125,7 +126,7 @@ async function heldFlood(client: string) {
   return { id, stream, held };
 }
 
-test('a reporting client holds a flood at a mebibyte of untaken output until it reports it', async () => {
+test('a reporting client holds a flood at 2 MiB of untaken output until it reports it', async () => {
   const { id, stream, held } = await heldFlood('c1');
   // The event that reached the bound is the last one sent.
   const heldBytes = stream.bytesOf();

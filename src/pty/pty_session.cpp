@@ -18,14 +18,20 @@
 
 namespace qv {
 namespace {
-// One event carries what the reader has gathered, up to this: each event costs the page a fixed amount on top
-// of its bytes, and the terminal itself holds far less.
-constexpr std::size_t max_event_bytes = 256 * 1024;
-// Output of one session sent but not yet taken by the page. Past this the reader gathers at most one more
-// event's worth, then stops reading and the shell waits on its full terminal, so unconsumed output stays
-// bounded and nothing is dropped.
-constexpr std::size_t max_bytes_in_flight = 1024 * 1024;
-// How often the reader gathers output while the page holds the window full.
+// What the reader may send of one session before the page has taken it: events of up to `event_bytes` (each
+// costs the page a fixed amount on top of its bytes, and the terminal itself holds far less), at most
+// `bytes_in_flight` untaken. Past that the reader gathers at most one more event's worth, then stops reading
+// and the shell waits on its full terminal, so unconsumed output stays bounded and nothing is dropped.
+struct OutputWindow {
+  std::size_t event_bytes;
+  std::size_t bytes_in_flight;
+};
+// A flood is sent in large events; while keys come (each within `typing_lasts` of the last) the window is
+// smaller, so what is typed is answered behind less output.
+constexpr OutputWindow flood_window{512 * 1024, 2048 * 1024};
+constexpr OutputWindow typing_window{128 * 1024, 512 * 1024};
+constexpr std::chrono::milliseconds typing_lasts{250};
+// How often the reader gathers output, and looks at the window, while the page holds the window full.
 constexpr std::chrono::milliseconds gather_interval{2};
 }  // namespace
 
@@ -63,6 +69,13 @@ struct SessionLink {
   std::stop_source stop;
   std::mutex input_mutex;
   std::string pending_input;
+  // When input was last written, as steady clock ticks.
+  std::atomic<std::chrono::steady_clock::rep> last_input{std::chrono::steady_clock::time_point::min().time_since_epoch().count()};
+
+  OutputWindow window() const {
+    const auto typed = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(last_input.load()));
+    return typed > std::chrono::steady_clock::now() - typing_lasts ? typing_window : flood_window;
+  }
 };
 
 namespace {
@@ -78,7 +91,7 @@ void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, s
   std::deque<Sent> in_flight;
   std::size_t bytes_in_flight = 0;
   std::string gathered;
-  std::vector<char> buffer(max_event_bytes);
+  std::vector<char> buffer(flood_window.event_bytes);
   bool ended = false;
   auto send = [&](std::string chunk) {
     if (chunk.empty()) return;
@@ -91,9 +104,9 @@ void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, s
     in_flight.pop_front();
   };
   // Reads what the terminal holds now, up to one event's worth gathered, and writes kept input it can take.
-  auto gather = [&] {
+  auto gather = [&](const OutputWindow& window) {
     if (link->has_pending_input()) link->drain_pending_input();
-    const std::size_t room = max_event_bytes - std::min(gathered.size(), max_event_bytes);
+    const std::size_t room = window.event_bytes - std::min(gathered.size(), window.event_bytes);
     std::size_t size = 0;
     TerminalRead got{TerminalRead::Status::data};
     while (size < room && got.status == TerminalRead::Status::data) {
@@ -104,27 +117,24 @@ void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, s
     ended = got.status == TerminalRead::Status::ended;
   };
   while (!link->closed && !ended) {
-    if (!gathered.empty() && bytes_in_flight < max_bytes_in_flight) {
+    const OutputWindow window = link->window();
+    if (!gathered.empty() && bytes_in_flight < window.bytes_in_flight) {
       send(std::exchange(gathered, {}));
       continue;
     }
-    if (bytes_in_flight >= max_bytes_in_flight) {
+    if (bytes_in_flight >= window.bytes_in_flight) {
       const std::stop_token stop = link->stop.get_token();
-      if (gathered.size() >= max_event_bytes) {
-        if (!app.events.wait_delivered(in_flight.front().seq, stop)) break;
+      if (app.events.wait_delivered_for(in_flight.front().seq, gather_interval, stop))
         taken();
-      } else if (app.events.wait_delivered_for(in_flight.front().seq, gather_interval, stop)) {
-        taken();
-      } else if (!stop.stop_requested()) {
-        gather();
-      }
+      else if (!stop.stop_requested())
+        gather(window);
       continue;
     }
     TerminalReadiness ready = link->terminal.wait(link->has_pending_input());
     if (ready.failed) break;
     if (ready.input) link->drain_pending_input();
     if (!ready.output || link->closed) continue;
-    gather();
+    gather(window);
   }
   send(std::move(gathered));
   send(decoder.finish());
@@ -149,6 +159,7 @@ PtySession::~PtySession() {
 
 Outcome<void> PtySession::write(std::string_view data) {
   std::lock_guard lock(link_->input_mutex);
+  link_->last_input = std::chrono::steady_clock::now().time_since_epoch().count();
   // Checked before any byte is written, so a refused write leaves nothing half sent.
   if (link_->pending_input.size() + data.size() > max_pending_input)
     return Outcome<void>::fail("terminal input refused: the shell is not reading, and more than " +

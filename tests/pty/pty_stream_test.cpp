@@ -5,6 +5,7 @@
 #include <future>
 #include <thread>
 
+#include "pty/pty_state.hpp"
 #include "pty_test_support.hpp"
 
 namespace qv {
@@ -74,7 +75,38 @@ TEST(PtyStream, StopsReadingWhileThePageTakesNoEventsAndLosesNothing) {
   for (const auto& event : pty.host().events())
     if (event.name == "pty-output") largest = std::max(largest, event.payload.at("chunk").get<std::string>().size());
   EXPECT_GT(largest, std::size_t{128 * 1024});
-  EXPECT_LE(largest, std::size_t{256 * 1024});
+  EXPECT_LE(largest, std::size_t{512 * 1024});
+}
+
+TEST(PtyStream, SendsLessAheadOfThePageWhileKeysAreTyped) {
+  constexpr std::size_t total = 1536 * 1024;
+  PtyHost pty;
+  ASSERT_EQ(pty.start_script(1, "read line; head -c " + std::to_string(total) + " /dev/zero | tr '\\0' x; echo > done.txt"),
+            "");
+  // Keys written straight to the session, as the main loop (where pty_write runs) is held; a session whose
+  // output was all read has ended.
+  auto type = [&](const std::string& key) {
+    auto& state = pty.host().app().state.get<PtyState>();
+    std::lock_guard lock(state.sessions_mutex);
+    if (auto it = state.sessions.find(1); it != state.sessions.end()) {
+      EXPECT_EQ(it->second.write(key).error(), "");
+    }
+  };
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  pty.host().app().main_queue.post([released] { released.wait(); });
+  type("\r");
+  for (int i = 0; i < 12; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    type("k");
+  }
+  // A flood's window would have taken all of the output by now.
+  EXPECT_FALSE(std::filesystem::exists(pty.workspace() / "done.txt")) << "output was read ahead of the keys";
+  release.set_value();
+
+  ASSERT_TRUE(pty.wait_for_exit(1, std::chrono::seconds(60)));
+  const std::string output = pty.output(1);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(output.begin(), output.end(), 'x')), total);
 }
 }  // namespace
 }  // namespace qv
