@@ -138,10 +138,17 @@ TEST(Dispatcher, JobAnswerFollowsItsEventsAndJobsRunSideBySide) {
   std::atomic<int> inside{0}, most{0};
   host.on_main([&] {
     add_probe_commands(host.app().commands);
+    // Each job waits (10 s at most) for the other to be inside too: jobs run one after another would each
+    // find itself alone.
     host.app().commands.add({"overlap", {}, RunOn::job, [&](App&, const Args&) {
-                               int now = ++inside;
-                               most = std::max(most.load(), now);
-                               std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                               ++inside;
+                               const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                               while (inside.load() < 2 && std::chrono::steady_clock::now() < limit)
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                               int seen = inside.load();
+                               int was = most.load();
+                               while (seen > was && !most.compare_exchange_weak(was, seen)) {
+                               }
                                --inside;
                                return Answer::success();
                              }});
