@@ -57,11 +57,6 @@ void EventHub::wait_delivered(std::uint64_t seq) {
   progress_.wait(lock, [&] { return !waiting_.count(seq); });
 }
 
-bool EventHub::wait_delivered(std::uint64_t seq, std::stop_token stop) {
-  std::unique_lock lock(mutex_);
-  return progress_.wait(lock, stop, [&] { return !waiting_.count(seq); });
-}
-
 bool EventHub::wait_delivered_for(std::uint64_t seq, std::chrono::milliseconds limit, std::stop_token stop) {
   std::unique_lock lock(mutex_);
   return progress_.wait_for(lock, stop, limit, [&] { return !waiting_.count(seq); });

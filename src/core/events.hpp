@@ -44,9 +44,7 @@ class EventHub {
   // Blocks the calling thread until the event `seq` is delivered (whatever became of earlier ones). Never
   // call on the main thread.
   void wait_delivered(std::uint64_t seq);
-  // The same, given up when `stop` is asked to stop; false then.
-  bool wait_delivered(std::uint64_t seq, std::stop_token stop);
-  // The same, also given up after `limit`; false then.
+  // The same, given up after `limit` or when `stop` is asked to stop; false then.
   bool wait_delivered_for(std::uint64_t seq, std::chrono::milliseconds limit, std::stop_token stop);
 
  private:

@@ -15,6 +15,21 @@ using test::read_file;
 
 const std::string fffd = "\xEF\xBF\xBD";
 
+// Holds the main loop until `release` (or its end, should a test stop first), so no event reaches the page.
+struct HeldLoop {
+  explicit HeldLoop(PtyHost& pty) {
+    pty.host().app().main_queue.post([released = released] { released.wait(); });
+  }
+  ~HeldLoop() { release(); }
+  void release() {
+    if (!let) let_go.set_value();
+    let = true;
+  }
+  std::promise<void> let_go;
+  std::shared_future<void> released = let_go.get_future().share();
+  bool let = false;
+};
+
 int output_events(test::PtyHost& pty, std::uint32_t id) {
   auto events = pty.host().events();
   return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const auto& e) {
@@ -56,13 +71,10 @@ TEST(PtyStream, StopsReadingWhileThePageTakesNoEventsAndLosesNothing) {
   constexpr std::size_t total = 4 << 20;
   PtyHost pty;
   ASSERT_EQ(pty.start_script(1, "head -c " + std::to_string(total) + " /dev/zero | tr '\\0' x; echo > done.txt"), "");
-  // Hold the main loop, so no event reaches the page.
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  pty.host().app().main_queue.post([released] { released.wait(); });
+  HeldLoop held(pty);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_FALSE(std::filesystem::exists(pty.workspace() / "done.txt")) << "output was read without bound";
-  release.set_value();
+  held.release();
 
   ASSERT_TRUE(pty.wait_for_exit(1, std::chrono::seconds(60)));
   std::string output = pty.output(1);
@@ -92,9 +104,7 @@ TEST(PtyStream, SendsLessAheadOfThePageWhileKeysAreTyped) {
       EXPECT_EQ(it->second.write(key).error(), "");
     }
   };
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  pty.host().app().main_queue.post([released] { released.wait(); });
+  HeldLoop held(pty);
   type("\r");
   for (int i = 0; i < 12; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -102,7 +112,7 @@ TEST(PtyStream, SendsLessAheadOfThePageWhileKeysAreTyped) {
   }
   // A flood's window would have taken all of the output by now.
   EXPECT_FALSE(std::filesystem::exists(pty.workspace() / "done.txt")) << "output was read ahead of the keys";
-  release.set_value();
+  held.release();
 
   ASSERT_TRUE(pty.wait_for_exit(1, std::chrono::seconds(60)));
   const std::string output = pty.output(1);
