@@ -27,11 +27,12 @@ struct OutputWindow {
   std::size_t bytes_in_flight;
 };
 // A flood is sent in large events; while keys come (each within `typing_lasts` of the last) the window is
-// smaller, so what is typed is answered behind less output.
+// smaller, so what is typed is answered behind less output. A line sent ends the typing: what comes next is
+// the output of the command it ran.
 constexpr OutputWindow flood_window{512 * 1024, 2048 * 1024};
 constexpr OutputWindow typing_window{128 * 1024, 512 * 1024};
 constexpr std::chrono::milliseconds typing_lasts{250};
-// How often the reader gathers output, and looks at the window, while the page holds the window full.
+// How often the reader looks at what the page took while output is in flight.
 constexpr std::chrono::milliseconds gather_interval{2};
 }  // namespace
 
@@ -116,21 +117,29 @@ void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, s
     gathered += decoder.decode(std::string_view(buffer.data(), size));
     ended = got.status == TerminalRead::Status::ended;
   };
+  const std::stop_token stop = link->stop.get_token();
   while (!link->closed && !ended) {
     const OutputWindow window = link->window();
-    if (!gathered.empty() && bytes_in_flight < window.bytes_in_flight) {
+    // What the page has taken meanwhile; it often takes several at once.
+    while (!in_flight.empty() && app.events.wait_delivered_for(in_flight.front().seq, {}, stop)) taken();
+    const bool full = bytes_in_flight >= window.bytes_in_flight;
+    const bool event_full = gathered.size() >= window.event_bytes;
+    // While the page still has an event's worth of earlier output to take, what comes meanwhile goes out in
+    // full events, not in as many small ones as the terminal is read.
+    const bool busy = bytes_in_flight >= window.event_bytes;
+    if (!gathered.empty() && !full && (!busy || event_full)) {
       send(std::exchange(gathered, {}));
       continue;
     }
-    if (bytes_in_flight >= window.bytes_in_flight) {
-      const std::stop_token stop = link->stop.get_token();
-      if (app.events.wait_delivered_for(in_flight.front().seq, gather_interval, stop))
-        taken();
-      else if (!stop.stop_requested())
-        gather(window);
+    if (full && event_full) {
+      // Nothing more is read until the page takes some; keys still reach the shell.
+      if (!app.events.wait_delivered_for(in_flight.front().seq, gather_interval, stop) && link->has_pending_input())
+        link->drain_pending_input();
       continue;
     }
-    TerminalReadiness ready = link->terminal.wait(link->has_pending_input());
+    // Output is gathered as it comes; with output in flight the wait ends in time to see what the page took.
+    const TerminalReadiness ready = link->terminal.wait(
+        link->has_pending_input(), in_flight.empty() ? std::nullopt : std::optional(gather_interval));
     if (ready.failed) break;
     if (ready.input) link->drain_pending_input();
     if (!ready.output || link->closed) continue;
@@ -159,7 +168,8 @@ PtySession::~PtySession() {
 
 Outcome<void> PtySession::write(std::string_view data) {
   std::lock_guard lock(link_->input_mutex);
-  link_->last_input = std::chrono::steady_clock::now().time_since_epoch().count();
+  link_->last_input = data.ends_with('\r') ? std::chrono::steady_clock::time_point::min().time_since_epoch().count()
+                                            : std::chrono::steady_clock::now().time_since_epoch().count();
   // Checked before any byte is written, so a refused write leaves nothing half sent.
   if (link_->pending_input.size() + data.size() > max_pending_input)
     return Outcome<void>::fail("terminal input refused: the shell is not reading, and more than " +

@@ -90,33 +90,42 @@ TEST(PtyStream, StopsReadingWhileThePageTakesNoEventsAndLosesNothing) {
   EXPECT_LE(largest, std::size_t{512 * 1024});
 }
 
-TEST(PtyStream, SendsLessAheadOfThePageWhileKeysAreTyped) {
+// While keys come the reader sends less ahead of the page; a line sent ends that, so the output of the command
+// it starts goes out in the flood's window.
+TEST(PtyStream, SendsLessAheadOfThePageWhileKeysAreTypedUntilALineIsSent) {
   constexpr std::size_t total = 1536 * 1024;
-  PtyHost pty;
-  ASSERT_EQ(pty.start_script(1, "read line; head -c " + std::to_string(total) + " /dev/zero | tr '\\0' x; echo > done.txt"),
-            "");
-  // Keys written straight to the session, as the main loop (where pty_write runs) is held; a session whose
-  // output was all read has ended.
-  auto type = [&](const std::string& key) {
-    auto& state = pty.host().app().state.get<PtyState>();
-    std::lock_guard lock(state.sessions_mutex);
-    if (auto it = state.sessions.find(1); it != state.sessions.end()) {
-      EXPECT_EQ(it->second.write(key).error(), "");
-    }
+  struct Case {
+    const char* key;
+    bool all_read_while_held;
   };
-  HeldLoop held(pty);
-  type("\r");
-  for (int i = 0; i < 12; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    type("k");
-  }
-  // A flood's window would have taken all of the output by now.
-  EXPECT_FALSE(std::filesystem::exists(pty.workspace() / "done.txt")) << "output was read ahead of the keys";
-  held.release();
+  for (const Case& c : {Case{"k", false}, Case{"k\r", true}}) {
+    SCOPED_TRACE(c.key);
+    PtyHost pty;
+    const auto done = pty.workspace() / "done.txt";
+    ASSERT_EQ(pty.start_script(1, "sleep 0.2; head -c " + std::to_string(total) + " /dev/zero | tr '\\0' x; echo > done.txt"),
+              "");
+    // Keys written straight to the session, as the main loop (where pty_write runs) is held; a session whose
+    // output was all read has ended.
+    auto type = [&](const std::string& key) {
+      auto& state = pty.host().app().state.get<PtyState>();
+      std::lock_guard lock(state.sessions_mutex);
+      if (auto it = state.sessions.find(1); it != state.sessions.end()) {
+        EXPECT_EQ(it->second.write(key).error(), "");
+      }
+    };
+    HeldLoop held(pty);
+    for (int i = 0; i < 12; ++i) {
+      type(c.key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // The flood's window takes all of the output while the page takes nothing; the typing window does not.
+    EXPECT_EQ(std::filesystem::exists(done), c.all_read_while_held);
+    held.release();
 
-  ASSERT_TRUE(pty.wait_for_exit(1, std::chrono::seconds(60)));
-  const std::string output = pty.output(1);
-  EXPECT_EQ(static_cast<std::size_t>(std::count(output.begin(), output.end(), 'x')), total);
+    ASSERT_TRUE(pty.wait_for_exit(1, std::chrono::seconds(60)));
+    const std::string output = pty.output(1);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(output.begin(), output.end(), 'x')), total);
+  }
 }
 }  // namespace
 }  // namespace qv

@@ -74,10 +74,11 @@ Outcome<std::size_t> PseudoTerminal::write_some(std::string_view bytes) const {
   }
 }
 
-TerminalReadiness PseudoTerminal::wait(bool want_input) const {
+TerminalReadiness PseudoTerminal::wait(bool want_input, std::optional<std::chrono::milliseconds> limit) const {
   pollfd fds[2] = {{master_.get(), static_cast<short>(POLLIN | (want_input ? POLLOUT : 0)), 0},
                    {wake_.get(), POLLIN, 0}};
-  while (poll(fds, 2, -1) < 0) {
+  const int timeout = limit ? static_cast<int>(limit->count()) : -1;
+  while (poll(fds, 2, timeout) < 0) {
     if (errno != EINTR) return {.failed = true};
   }
   TerminalReadiness ready;

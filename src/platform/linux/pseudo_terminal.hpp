@@ -1,8 +1,10 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,8 +45,9 @@ class PseudoTerminal {
   Outcome<void> resize(TerminalSize size) const;
   // Writes what the terminal takes now, without blocking; the count written, or the OS error text.
   Outcome<std::size_t> write_some(std::string_view bytes) const;
-  // Blocks until there is output, room for input (only asked for when `want_input`), or a wake().
-  TerminalReadiness wait(bool want_input) const;
+  // Blocks until there is output, room for input (only asked for when `want_input`), or a wake(); or until
+  // `limit` has passed, answering nothing found.
+  TerminalReadiness wait(bool want_input, std::optional<std::chrono::milliseconds> limit = std::nullopt) const;
   TerminalRead read_some(char* buffer, std::size_t capacity) const;
   // Ends a wait() in progress, or the next one; callable from any thread.
   void wake() const;
