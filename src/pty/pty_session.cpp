@@ -137,9 +137,9 @@ void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, s
         link->drain_pending_input();
       continue;
     }
-    // Output is gathered as it comes; with output in flight the wait ends in time to see what the page took.
+    // Output is gathered as it comes; while some is held back the wait ends in time to see what the page took.
     const TerminalReadiness ready = link->terminal.wait(
-        link->has_pending_input(), in_flight.empty() ? std::nullopt : std::optional(gather_interval));
+        link->has_pending_input(), gathered.empty() ? std::nullopt : std::optional(gather_interval));
     if (ready.failed) break;
     if (ready.input) link->drain_pending_input();
     if (!ready.output || link->closed) continue;
