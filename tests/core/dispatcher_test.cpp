@@ -135,15 +135,17 @@ TEST(Dispatcher, ACommandThatThrowsAnswersAnErrorAndTheProcessGoesOn) {
 
 TEST(Dispatcher, JobAnswerFollowsItsEventsAndJobsRunSideBySide) {
   test::TestApp host;
-  std::atomic<int> inside{0}, most{0};
+  std::atomic<int> inside{0}, arrived{0}, most{0};
   host.on_main([&] {
     add_probe_commands(host.app().commands);
-    // Each job waits (10 s at most) for the other to be inside too: jobs run one after another would each
-    // find itself alone.
+    // Each job waits (10 s at most) for the other to have come in: jobs run one after another would each
+    // find itself alone. The first to see both inside may leave before the other looks again, so the wait
+    // is for the arrival, not for both being inside.
     host.app().commands.add({"overlap", {}, RunOn::job, [&](App&, const Args&) {
                                ++inside;
+                               ++arrived;
                                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                               while (inside.load() < 2 && std::chrono::steady_clock::now() < limit)
+                               while (arrived.load() < 2 && std::chrono::steady_clock::now() < limit)
                                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
                                int seen = inside.load();
                                int was = most.load();
