@@ -32,7 +32,7 @@ struct OutputWindow {
 constexpr OutputWindow flood_window{512 * 1024, 2048 * 1024};
 constexpr OutputWindow typing_window{128 * 1024, 512 * 1024};
 constexpr std::chrono::milliseconds typing_lasts{250};
-// How often the reader looks at what the page took while output is in flight.
+// How often the reader looks at what the page took while it holds output back.
 constexpr std::chrono::milliseconds gather_interval{2};
 }  // namespace
 
@@ -81,8 +81,9 @@ struct SessionLink {
 
 namespace {
 // The output reader: forwards what it gathers as "pty-output" until the output ends or the session is closed,
-// then removes the session and sends "pty-exit". While the page holds the window full it goes on gathering, so
-// a flood goes out in few large events.
+// then removes the session and sends "pty-exit". It reads the terminal as output comes, also while the page
+// holds the window full (up to one more event's worth) or is still busy with earlier output, so a flood goes
+// out in few large events.
 void pump_output(App& app, PtyState& state, std::shared_ptr<SessionLink> link, std::uint32_t id) {
   Utf8StreamDecoder decoder;
   struct Sent {
