@@ -70,12 +70,11 @@ struct SessionLink {
   std::stop_source stop;
   std::mutex input_mutex;
   std::string pending_input;
-  // When input was last written, as steady clock ticks.
-  std::atomic<std::chrono::steady_clock::rep> last_input{std::chrono::steady_clock::time_point::min().time_since_epoch().count()};
+  // When a key was last written; the earliest time while none has been since the last line.
+  std::atomic<std::chrono::steady_clock::time_point> last_key{std::chrono::steady_clock::time_point::min()};
 
   OutputWindow window() const {
-    const auto typed = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(last_input.load()));
-    return typed > std::chrono::steady_clock::now() - typing_lasts ? typing_window : flood_window;
+    return last_key.load() > std::chrono::steady_clock::now() - typing_lasts ? typing_window : flood_window;
   }
 };
 
@@ -169,8 +168,7 @@ PtySession::~PtySession() {
 
 Outcome<void> PtySession::write(std::string_view data) {
   std::lock_guard lock(link_->input_mutex);
-  link_->last_input = data.ends_with('\r') ? std::chrono::steady_clock::time_point::min().time_since_epoch().count()
-                                            : std::chrono::steady_clock::now().time_since_epoch().count();
+  link_->last_key = data.ends_with('\r') ? std::chrono::steady_clock::time_point::min() : std::chrono::steady_clock::now();
   // Checked before any byte is written, so a refused write leaves nothing half sent.
   if (link_->pending_input.size() + data.size() > max_pending_input)
     return Outcome<void>::fail("terminal input refused: the shell is not reading, and more than " +
